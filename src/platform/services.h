@@ -1,0 +1,63 @@
+// Mouse, keyboard, sound, clock, random, disk, heap and text-screen services, as the game
+// uses them. They wrap the installed device and add the rules the game relies on: pointer
+// hide nesting, key reading that waits, delays, the random generator.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/device.h"
+
+namespace platform {
+
+// Thrown from any poll point once the user asked to quit; the shell catches it and takes
+// the regular end. Unwinding closes open windows.
+struct QuitRequest {};
+// Thrown to end the program from wherever it is (the text-screen failures); exit code 0.
+struct ProgramEnd {};
+
+// Quit requests are not raised while the regular end itself is running.
+void SetQuitChecksEnabled(bool enabled);
+
+// Mouse. ResetMouse reports whether a driver is present; without one, show and hide do
+// nothing.
+bool ResetMouse();
+void ShowPointer();
+void HidePointer();  // hides nest: shows only when as many shows as hides have come
+bool PointerShown();
+MouseState ReadMouse();
+void SetMousePosition(int x, int y);
+
+// Keyboard.
+bool KeyPressed();      // does not wait
+std::uint8_t ReadKey();  // waits
+
+// Speaker.
+void ToneOn(int hertz);
+void ToneOff();
+void Delay(int ms);  // milliseconds, without spinning
+void Beep(int hertz, int ms);
+
+// Clock.
+std::uint64_t Milliseconds();
+TimeOfDay CurrentTimeOfDay();
+
+// Random numbers: our own generator, the same results on every compiler.
+void SeedRandom(std::uint32_t seed);
+void SeedRandomFromTimeOfDay();
+int RandomBelow(int n);  // 0 <= r < n; 0 for n <= 0
+
+// System.
+std::int64_t FreeDiskBytes();
+std::int64_t FreeHeapBytes();
+
+// Text screen.
+void ClearTextScreen();
+void WriteTextLine(std::string_view cp437);
+std::string ReadTextLine();
+
+// Ends the program with exit code 0 (throws ProgramEnd).
+[[noreturn]] void EndProgram();
+
+}  // namespace platform

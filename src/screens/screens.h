@@ -1,0 +1,10 @@
+// The information screens.
+#pragma once
+
+namespace screens {
+
+void ShowIntro();
+void ShowInstructions();
+void ShowInfo();
+
+}  // namespace screens

@@ -1,0 +1,40 @@
+// The program-wide records of the game.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace shell {
+
+// Four colour numbers, top hole to bottom hole; 0 is an empty hole.
+using Combination = std::array<std::int16_t, 4>;
+
+struct GameState {
+  std::int16_t level = 1;
+  std::int16_t trainerMode = 0;
+  std::int16_t trainerToggle = 0;
+  std::int16_t attempt = 1;
+  std::int16_t gameOver = 0;
+  std::int16_t newGameRequested = 0;
+  std::int16_t hadPreviousGame = 0;
+  std::int16_t rowX = 590;
+  Combination guess{0, 0, 0, 0};
+  Combination hiddenCombination{0, 0, 0, 0};
+  std::int16_t selectedColour = 1;
+  std::string playerName;  // code page 437
+};
+
+// The screen images captured from the main screen once and kept for the whole run.
+struct BoardImages {
+  std::vector<std::uint8_t> columnImage;
+  std::vector<std::uint8_t> emptyHoleImage;
+  std::vector<std::uint8_t> coverImage;
+};
+BoardImages& Images();
+
+// x of the centre of board row n (1 to 10).
+constexpr int RowCentreX(int n) { return 590 - 53 * (n - 1); }
+
+}  // namespace shell
