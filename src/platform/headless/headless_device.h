@@ -53,6 +53,9 @@ class HeadlessDevice : public Device {
   bool GraphicsOpen() const;
   bool PointerVisible() const;
   std::size_t KeysWaiting() const;
+  // Without moving the clock, unlike the device contract's reads.
+  MouseState CurrentMouse() const;
+  std::uint64_t NowMs() const;
 
   // Device contract.
   DisplayKind DetectDisplay() override;
@@ -79,6 +82,7 @@ class HeadlessDevice : public Device {
 
  private:
   void Advance(std::uint64_t ms);
+  std::uint8_t WaitAndTakeKey();
 
   Config config_;
   std::function<void(std::uint64_t)> tickHook_;
