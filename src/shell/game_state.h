@@ -35,6 +35,8 @@ struct BoardImages {
 BoardImages& Images();
 
 // x of the centre of board row n (1 to 10).
-constexpr int RowCentreX(int n) { return 590 - 53 * (n - 1); }
+constexpr int RowCentreX(int n) {
+  return 590 - 53 * (n - 1);
+}
 
 }  // namespace shell

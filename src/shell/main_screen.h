@@ -9,5 +9,7 @@ void DrawMainScreen();
 void CapHiddenColumn();
 void ResetBoard();
 void ShowAttemptNumber(std::int16_t n);
+// Overprints the attempt number's place in the face colour, before the first number of a game.
+void EraseAttemptNumber();
 
 }  // namespace shell

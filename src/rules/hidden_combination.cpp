@@ -1,0 +1,84 @@
+#include "rules/hidden_combination.h"
+
+#include "platform/graphics.h"
+#include "platform/services.h"
+#include "shell/game_state.h"
+#include "ui/pegs.h"
+
+namespace rules {
+namespace {
+
+constexpr int kHiddenColumnX = 45;
+constexpr int kHoleY[] = {210, 250, 290, 330};
+// The pauses of the capping and revealing sequences, the same on every machine.
+constexpr int kCapPauseMs = 50;
+constexpr int kRevealPauseMs = 200;
+
+enum class Repeats { never, notAllFour };
+
+std::int16_t DrawCandidate() {
+  return static_cast<std::int16_t>(platform::RandomBelow(15) + 1);
+}
+
+bool Acceptable(const shell::Combination& hidden, int hole, std::int16_t candidate,
+                Repeats repeats) {
+  if (!ui::IsPegColour(candidate)) return false;
+  if (repeats == Repeats::never) {
+    for (int above = 0; above < hole; ++above) {
+      if (hidden[above] == candidate) return false;
+    }
+    return true;
+  }
+  return !(hole == 3 && hidden[0] == candidate && hidden[1] == candidate && hidden[2] == candidate);
+}
+
+void CapAgain() {
+  for (int y : kHoleY) {
+    EmptyHoleAt(kHiddenColumnX, y);
+    platform::Delay(kCapPauseMs);
+  }
+  platform::PutImage(31, 198, shell::Images().coverImage);
+}
+
+void PickCombination(std::int16_t hadPreviousGame, shell::Combination& hidden, Repeats repeats) {
+  platform::HidePointer();
+  platform::SeedRandomFromTimeOfDay();
+  shell::Combination picked{0, 0, 0, 0};
+  for (int hole = 0; hole < 4; ++hole) {
+    std::int16_t candidate = DrawCandidate();
+    while (!Acceptable(picked, hole, candidate, repeats)) candidate = DrawCandidate();
+    picked[hole] = candidate;
+  }
+  if (hadPreviousGame == 1) CapAgain();
+  hidden = picked;
+  platform::ShowPointer();
+}
+
+}  // namespace
+
+void PickCombinationLevelI(std::int16_t hadPreviousGame, shell::Combination& hidden) {
+  PickCombination(hadPreviousGame, hidden, Repeats::never);
+}
+
+void PickCombinationLevelII(std::int16_t hadPreviousGame, shell::Combination& hidden) {
+  PickCombination(hadPreviousGame, hidden, Repeats::notAllFour);
+}
+
+void EmptyHoleAt(int x, int y) {
+  platform::HidePointer();
+  platform::PutImage(x - 11, y - 11, shell::Images().emptyHoleImage);
+  platform::ShowPointer();
+}
+
+void RevealHiddenCombination(int c1, int c2, int c3, int c4) {
+  platform::HidePointer();
+  for (int y : kHoleY) EmptyHoleAt(kHiddenColumnX, y);
+  const int colours[] = {c1, c2, c3, c4};
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) platform::Delay(kRevealPauseMs);
+    ui::DrawPeg(kHiddenColumnX, kHoleY[i], colours[i]);
+  }
+  platform::ShowPointer();
+}
+
+}  // namespace rules
