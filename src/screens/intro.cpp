@@ -1,0 +1,50 @@
+#include "platform/cp437.h"
+#include "platform/graphics.h"
+#include "platform/services.h"
+#include "screens/screens.h"
+#include "ui/buttons.h"
+#include "ui/frames.h"
+#include "ui/pegs.h"
+
+namespace screens {
+namespace {
+
+constexpr int kLeftButton = 1;
+
+void WaitForKeyOrLeftButton() {
+  for (;;) {
+    const bool leftDown = (platform::ReadMouse().buttons & kLeftButton) != 0;
+    if (platform::KeyPressed() || leftDown) return;
+  }
+}
+
+// The key that ended the intro is taken from the buffer: left there, it would end the Hall
+// of Fame's out-of-space message at once or become the first letter of a name.
+void DiscardWaitingKey() {
+  if (!platform::KeyPressed()) return;
+  if (platform::ReadKey() == 0) platform::ReadKey();
+}
+
+}  // namespace
+
+void ShowIntro() {
+  platform::SetSolidFill(7);
+  platform::FloodFill(1, 1, 3);
+  ui::DrawFrame(1, 1, 636, 477);
+  ui::DrawButton(2, 3, "Wendrath");
+  ui::DrawButton(561, 3, "Wendrath");
+  ui::DrawButton(2, 453, "Wendrath");
+  ui::DrawButton(561, 453, "Wendrath");
+  platform::SetTextStyle(platform::kTriplexFont, 5);
+  ui::DrawLabel(110, 60, platform::ToCp437("Wendrath präsentiert :"));
+  platform::SetTextStyle(platform::kGothicFont, 9);
+  ui::DrawLabel(100, 130, "Kolorix");
+  platform::SetTextStyle(platform::kBitmapFont, 0);
+  ui::DrawLabel(580, 175, "1.1");
+  ui::DrawPeg(300, 400, 4);
+  WaitForKeyOrLeftButton();
+  DiscardWaitingKey();
+  platform::ClearScreen();
+}
+
+}  // namespace screens
