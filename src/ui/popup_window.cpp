@@ -1,0 +1,280 @@
+#include "ui/popup_window.h"
+
+#include <cstdio>
+
+#include "platform/graphics.h"
+#include "platform/record_file.h"
+#include "platform/services.h"
+
+namespace ui {
+
+std::uint16_t tempFileCounter = 0;
+
+namespace {
+
+// Memory is chosen while the image bytes stay within this share of the free heap.
+constexpr double kHeapShare = 0.8;
+
+std::string TempFileName(std::uint16_t number) {
+  char name[16];
+  std::snprintf(name, sizeof name, "WIN%05u.TMP", static_cast<unsigned>(number));
+  return name;
+}
+
+void SetWholeScreenUnclipped() {
+  platform::SetViewport(0, 0, platform::MaxX(), platform::MaxY(), false);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// ScreenArea
+
+ScreenArea::ScreenArea(std::int16_t left, std::int16_t top, std::int16_t right,
+                       std::int16_t bottom) {
+  ++tempFileCounter;
+  fileName = TempFileName(tempFileCounter);
+  if (left < 0) left = 0;
+  if (top < 0) top = 0;
+  if (right > platform::MaxX()) right = static_cast<std::int16_t>(platform::MaxX());
+  if (bottom > platform::MaxY()) bottom = static_cast<std::int16_t>(platform::MaxY());
+  this->left = left;
+  this->top = top;
+  this->right = right;
+  this->bottom = bottom;
+  saved = false;
+  lastRow = bottom - top;
+  rowSize = platform::ImageSize(left, top, right, top);
+}
+
+ScreenArea::~ScreenArea() {
+  discard();
+}
+
+void ScreenArea::UseWholeScreen() {
+  SetWholeScreenUnclipped();
+}
+
+void ScreenArea::UseOwnRectangle() {
+  platform::SetViewport(left, top, right, bottom, true);
+}
+
+void ScreenArea::save() {
+  discard();
+  UseWholeScreen();
+  const double needed = (static_cast<double>(lastRow) + 1.0) * static_cast<double>(rowSize);
+  const double freeMemory = static_cast<double>(platform::FreeHeapBytes());
+  if (needed <= kHeapShare * freeMemory) {
+    saveToMemory();
+  } else {
+    saveToFile();
+  }
+  UseOwnRectangle();
+}
+
+void ScreenArea::saveToFile() {
+  const std::int32_t needed = (lastRow + 1) * static_cast<std::int32_t>(rowSize);
+  const std::int64_t freeDisk = platform::FreeDiskBytes();
+  if (!(freeDisk > needed)) {
+    saved = false;
+    return;
+  }
+  std::vector<std::uint8_t> row;
+  row.reserve(rowSize);
+  platform::RecordFile file;
+  // Exclusive creation: a name someone else holds, file or link, is never truncated or
+  // followed; the save then fails like one without room.
+  if (file.CreateExclusive(fileName, static_cast<int>(rowSize)) != 0) {
+    saved = false;
+    return;
+  }
+  bool written = true;
+  for (std::int32_t r = 0; r <= lastRow && written; ++r) {
+    platform::CaptureImage(left, top + r, right, top + r, row);
+    written = file.Write(row) == 0;
+  }
+  if (file.Close() != 0) written = false;
+  if (!written) {
+    // A picture with rows missing would be put back wrong; this file is ours to remove.
+    platform::DeleteFile(fileName);
+    saved = false;
+    return;
+  }
+  inFile = true;
+  saved = true;
+}
+
+void ScreenArea::saveToMemory() {
+  std::unique_ptr<RowNode>* link = &rows;
+  for (std::int32_t r = 0; r <= lastRow; ++r) {
+    *link = std::make_unique<RowNode>();
+    RowNode& node = **link;
+    node.next = nullptr;
+    node.data.reserve(rowSize);
+    platform::CaptureImage(left, top + r, right, top + r, node.data);
+    link = &node.next;
+  }
+  inFile = false;
+  saved = true;
+}
+
+void ScreenArea::restore() {
+  if (saved) {
+    UseWholeScreen();
+    if (inFile) {
+      restoreFromFile();
+    } else {
+      restoreFromMemory();
+    }
+  }
+  UseOwnRectangle();
+}
+
+void ScreenArea::restoreFromFile() {
+  std::vector<std::uint8_t> row;
+  row.reserve(rowSize);
+  platform::RecordFile file;
+  if (file.OpenExisting(fileName, static_cast<int>(rowSize)) != 0) return;
+  while (!file.AtEnd()) {
+    if (file.Read(row) != 0) break;
+    const long n = file.CurrentRecord();
+    platform::PutImage(left, top + static_cast<int>(n) - 1, row);
+  }
+  file.Close();
+}
+
+void ScreenArea::restoreFromMemory() {
+  int r = 0;
+  for (const RowNode* node = rows.get(); node != nullptr; node = node->next.get(), ++r) {
+    platform::PutImage(left, top + r, node->data);
+  }
+}
+
+void ScreenArea::moveTo(std::int16_t x, std::int16_t y) {
+  if (x < 0) x = 0;
+  if (y < 0) y = 0;
+  const int w = right - left;
+  const int h = bottom - top;
+  left = static_cast<std::int16_t>(x + w < platform::MaxX() ? x : platform::MaxX() - w);
+  top = static_cast<std::int16_t>(y + h < platform::MaxY() ? y : platform::MaxY() - h);
+  right = static_cast<std::int16_t>(left + w);
+  bottom = static_cast<std::int16_t>(top + h);
+}
+
+void ScreenArea::discard() {
+  if (!saved) return;
+  if (inFile) {
+    platform::DeleteFile(fileName);
+  } else {
+    // Row by row, so a tall picture is not freed by a deep chain of destructors.
+    while (rows != nullptr) {
+      std::unique_ptr<RowNode> node = std::move(rows);
+      rows = std::move(node->next);
+    }
+  }
+  saved = false;
+}
+
+void ScreenArea::drawBorder() {
+  const int l = left, t = top, r = right, b = bottom;
+  UseWholeScreen();
+  platform::SetDrawingColour(11);
+  platform::DrawLine(l, t, l, b);
+  platform::DrawLine(l, t, r, t);
+  platform::SetDrawingColour(15);
+  platform::DrawLine(l + 1, t + 1, l + 1, b - 1);
+  platform::DrawLine(l + 1, t + 1, r - 1, t + 1);
+  platform::SetDrawingColour(8);
+  platform::DrawLine(r, b, l, b);
+  platform::DrawLine(r, b, r, t);
+  platform::SetDrawingColour(10);
+  platform::DrawLine(r - 1, b - 1, l + 1, b - 1);
+  platform::DrawLine(r - 1, b - 1, r - 1, t + 1);
+  UseOwnRectangle();
+}
+
+bool ScreenArea::isSaved() {
+  return saved;
+}
+
+// ---------------------------------------------------------------------------------------
+// PopupWindow
+
+PopupWindow::PopupWindow(std::int16_t left, std::int16_t top, std::int16_t right,
+                         std::int16_t bottom)
+    // The contents area is made first, so it takes the lower file number.
+    : contents(std::make_unique<ScreenArea>(left, top, right, bottom)),
+      background(std::make_unique<ScreenArea>(left, top, right, bottom)) {
+  fresh = true;
+  visible = false;
+}
+
+PopupWindow::~PopupWindow() {
+  background->restore();
+  contents.reset();
+  background.reset();
+  SetWholeScreenUnclipped();
+}
+
+void PopupWindow::open() {
+  if (!visible) {
+    visible = true;
+    background->save();
+    saveOk = background->isSaved();
+    paint();
+  }
+  fresh = false;
+}
+
+void PopupWindow::show() {
+  if (fresh) {
+    open();
+    return;
+  }
+  if (!visible) {
+    background->save();
+    saveOk = background->isSaved();
+  }
+  contents->restore();
+  visible = true;
+}
+
+void PopupWindow::saveContents() {
+  if (!visible) return;
+  contents->save();
+  saveOk = contents->isSaved();
+  SetWholeScreenUnclipped();
+}
+
+void PopupWindow::hide() {
+  if (!visible) return;
+  saveContents();
+  background->restore();
+  visible = false;
+  SetWholeScreenUnclipped();
+}
+
+void PopupWindow::moveTo(std::int16_t x, std::int16_t y) {
+  hide();
+  contents->moveTo(x, y);
+  background->moveTo(x, y);
+  background->save();
+  saveOk = background->isSaved();
+  show();
+}
+
+void PopupWindow::drawWindowBorder() {
+  if (visible) contents->drawBorder();
+}
+
+void PopupWindow::paint() {
+  if (visible) platform::ClearViewport();
+  platform::SetSolidFill(7);
+  platform::FloodFill(3, 3, 7);
+}
+
+bool PopupWindow::lastSaveOk() {
+  return saveOk;
+}
+
+}  // namespace ui
