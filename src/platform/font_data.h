@@ -26,6 +26,11 @@ struct StrokeFont {
   int capHeight;  // height of a capital above the baseline, in font units
   int descent;    // depth of descenders below the baseline, in font units
 };
+// At size 4, the design size, one font unit is kDesignCapPixels / capHeight pixels
+// (13 / 21 for both fonts), so capitals stand 13 pixels tall; size 5 scales that by 4/3
+// and size 9 by 3.
+constexpr int kDesignCapPixels = 13;
+
 extern const StrokeFont kTriplex;
 extern const StrokeFont kGothic;
 
