@@ -8,7 +8,9 @@ namespace platform {
 namespace {
 
 constexpr std::uint64_t kMultiplier = 6364136223846793005ull;
-constexpr std::uint64_t kIncrement = 1442695040888963407ull;  // odd, fixed stream
+// The stream of the reference implementation's demo (sequence 54), so its published
+// outputs can check ours.
+constexpr std::uint64_t kIncrement = (54u << 1) | 1u;
 
 std::uint64_t& State() {
   static std::uint64_t state = 0x853c49e6748fea9bull;

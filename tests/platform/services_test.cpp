@@ -1,0 +1,190 @@
+#include "platform/services.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/headless/headless_device.h"
+
+namespace platform {
+namespace {
+
+class Services : public ::testing::Test {
+ protected:
+  HeadlessDevice& Install(HeadlessDevice::Config config = {}) {
+    auto device = std::make_unique<HeadlessDevice>(config);
+    device_ = device.get();
+    InstallDevice(std::move(device));
+    SetQuitChecksEnabled(true);
+    return *device_;
+  }
+  void SetUp() override { Install(); }
+
+  HeadlessDevice* device_ = nullptr;
+};
+
+TEST_F(Services, PointerHidesNestAndAShowWhileVisibleDoesNothing) {
+  struct Step {
+    char op;  // R reset, S show, H hide
+    bool visible;
+  };
+  const std::vector<Step> steps = {
+      {'R', false}, {'S', true},  {'S', true},  {'H', false},  // the second show was ignored
+      {'H', false}, {'H', false}, {'S', false}, {'S', false},
+      {'S', true},  {'H', false}, {'R', false}, {'S', true},
+  };
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    switch (steps[i].op) {
+      case 'R':
+        ASSERT_TRUE(ResetMouse());
+        break;
+      case 'S':
+        ShowPointer();
+        break;
+      case 'H':
+        HidePointer();
+        break;
+    }
+    EXPECT_EQ(PointerShown(), steps[i].visible) << "step " << i;
+    EXPECT_EQ(device_->PointerVisible(), steps[i].visible) << "step " << i;
+  }
+}
+
+TEST_F(Services, WithoutAMouseDriverShowAndHideDoNothing) {
+  HeadlessDevice::Config config;
+  config.mouseDriver = false;
+  Install(config);
+  EXPECT_FALSE(ResetMouse());
+  ShowPointer();
+  EXPECT_FALSE(device_->PointerVisible());
+  HidePointer();
+  HidePointer();
+  ShowPointer();
+  EXPECT_FALSE(PointerShown());
+}
+
+TEST_F(Services, PollPointsMoveTheVirtualClock) {
+  EXPECT_EQ(Milliseconds(), 0u);
+  ReadMouse();
+  EXPECT_EQ(Milliseconds(), 1u);
+  KeyPressed();
+  EXPECT_EQ(Milliseconds(), 2u);
+  Delay(250);
+  EXPECT_EQ(Milliseconds(), 252u);
+  Delay(-5);
+  Delay(0);
+  EXPECT_EQ(Milliseconds(), 252u);
+}
+
+TEST_F(Services, ReadKeyWaitsForTheKeyAndKeepsTwoByteKeysInOrder) {
+  device_->SetTickHook([this](std::uint64_t now) {
+    if (now == 50) {
+      device_->PushKey(0);
+      device_->PushKey(59);  // F1
+    }
+  });
+  EXPECT_FALSE(KeyPressed());
+  EXPECT_EQ(ReadKey(), 0);
+  EXPECT_GE(Milliseconds(), 50u);
+  EXPECT_TRUE(KeyPressed());
+  EXPECT_EQ(ReadKey(), 59);
+  EXPECT_FALSE(KeyPressed());
+}
+
+TEST_F(Services, MouseReadsSeeInputAtItsScheduledTime) {
+  device_->SetTickHook([this](std::uint64_t now) {
+    if (now == 3) device_->SetMouse(100, 200, 1);
+  });
+  EXPECT_EQ(ReadMouse().buttons, 0);
+  EXPECT_EQ(ReadMouse().buttons, 0);
+  const MouseState third = ReadMouse();
+  EXPECT_EQ(third.buttons, 1);
+  EXPECT_EQ(third.x, 100);
+  EXPECT_EQ(third.y, 200);
+  SetMousePosition(-10, 9999);
+  EXPECT_EQ(ReadMouse().x, 0);
+  EXPECT_EQ(ReadMouse().y, 479);
+}
+
+TEST_F(Services, BeepLogsItsToneWithStartAndLength) {
+  Delay(7);
+  Beep(2000, 10);
+  Beep(800, 5);
+  ASSERT_EQ(device_->Tones().size(), 2u);
+  EXPECT_EQ(device_->Tones()[0].startMs, 7u);
+  EXPECT_EQ(device_->Tones()[0].hertz, 2000);
+  EXPECT_EQ(device_->Tones()[0].lengthMs, 10u);
+  EXPECT_EQ(device_->Tones()[1].startMs, 17u);
+  EXPECT_EQ(device_->Tones()[1].hertz, 800);
+  EXPECT_EQ(device_->Tones()[1].lengthMs, 5u);
+}
+
+TEST_F(Services, QuitSurfacesAtEveryPollPointUnlessChecksAreOff) {
+  const std::vector<void (*)()> pollPoints = {[] { ReadMouse(); }, [] { KeyPressed(); },
+                                              [] { ReadKey(); }, [] { Delay(5); }};
+  for (std::size_t i = 0; i < pollPoints.size(); ++i) {
+    Install().RequestQuit();
+    device_->PushKey('x');
+    EXPECT_THROW(pollPoints[i](), QuitRequest) << "poll point " << i;
+    SetQuitChecksEnabled(false);
+    EXPECT_NO_THROW(pollPoints[i]()) << "poll point " << i;
+  }
+  SetQuitChecksEnabled(true);
+}
+
+TEST_F(Services, AQuitDuringABeepSilencesTheSpeaker) {
+  device_->SetTickHook([this](std::uint64_t now) {
+    if (now == 15) device_->RequestQuit();
+  });
+  EXPECT_THROW(Beep(1000, 100), QuitRequest);
+  ASSERT_EQ(device_->Tones().size(), 1u);
+  const std::uint64_t length = device_->Tones()[0].lengthMs;
+  EXPECT_GE(length, 15u);
+  EXPECT_LE(length, 25u);  // stopped at the first poll after the request
+  SetQuitChecksEnabled(false);
+  Delay(200);
+  EXPECT_EQ(device_->Tones()[0].lengthMs, length);
+}
+
+TEST_F(Services, TextScreenWritesUtf8AndReadsTypedKeysUpToEnter) {
+  WriteTextLine(ToCp437("Kolorix benötigt ein VGA-Grafikkarte,"));
+  WriteTextLine("");
+  EXPECT_EQ(device_->TextScreen(), "Kolorix benötigt ein VGA-Grafikkarte,\n\n");
+  for (const char c : std::string("ab\bc\x84") + '\0' + "\x48" + "d\rrest") {
+    device_->PushKey(static_cast<std::uint8_t>(c));
+  }
+  EXPECT_EQ(ReadTextLine(),
+            "ac\x84"
+            "d");
+  EXPECT_EQ(device_->KeysWaiting(), 4u);
+}
+
+TEST_F(Services, ReadingATextLineWithoutInputEndsTheRun) {
+  EXPECT_THROW(ReadTextLine(), InputExhausted);
+  device_->PushKey('a');
+  EXPECT_THROW(ReadTextLine(), InputExhausted);  // no Enter follows
+}
+
+TEST_F(Services, EndProgramThrows) {
+  EXPECT_THROW(EndProgram(), ProgramEnd);
+}
+
+TEST_F(Services, DiskAndHeapComeFromTheConfigOrTheMachine) {
+  HeadlessDevice::Config config;
+  config.freeDisk = 1234;
+  config.freeHeap = 0;
+  Install(config);
+  EXPECT_EQ(FreeDiskBytes(), 1234);
+  EXPECT_EQ(FreeHeapBytes(), 0);
+  Install();
+  EXPECT_GT(FreeDiskBytes(), 0);
+#ifdef __linux__
+  EXPECT_GT(FreeHeapBytes(), 0);
+#endif
+}
+
+}  // namespace
+}  // namespace platform
