@@ -209,10 +209,21 @@ void ComposeSharpS(StrokeFont& font, const Metrics& m, int code) {
   font[code] = glyph;
 }
 
+// Some source glyphs (the Roman triplex J) have a right bound at or left of their left
+// bound, which would draw the next letter on top of them; mirror the left side bearing.
+void RepairBounds(Glyph& glyph) {
+  if (glyph.right > glyph.left || glyph.strokes.empty()) return;
+  const Box ink = InkBox(glyph.strokes);
+  glyph.right = ink.maxX + (ink.minX - glyph.left);
+}
+
 StrokeFont BuildStrokeFont(const std::vector<Glyph>& hershey, Metrics& metrics) {
   if (hershey.size() < 95) Fail("Hershey font lacks some of ASCII 32-126");
   StrokeFont font{};
-  for (int code = 32; code <= 126; ++code) font[code] = hershey[code - 32];
+  for (int code = 32; code <= 126; ++code) {
+    font[code] = hershey[code - 32];
+    RepairBounds(font[code]);
+  }
   metrics = MeasureFont(font);
   const std::pair<int, char> umlauts[] = {{0x84, 'a'}, {0x94, 'o'}, {0x81, 'u'},
                                           {0x8E, 'A'}, {0x99, 'O'}, {0x9A, 'U'}};
