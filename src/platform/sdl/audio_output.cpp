@@ -1,0 +1,69 @@
+#include "platform/sdl/audio_output.h"
+
+#include <SDL.h>
+
+#include <chrono>
+
+namespace platform::sdl {
+namespace {
+
+constexpr int kWantedRate = 48000;
+// About 5 ms a buffer at 48 kHz: short enough that a tone starts within about 10 ms.
+constexpr int kWantedFrames = 256;
+
+}  // namespace
+
+std::uint64_t MonotonicMicros() {
+  using namespace std::chrono;
+  return static_cast<std::uint64_t>(
+      duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+AudioOutput::~AudioOutput() {
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  if (subsystemUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool AudioOutput::Open() {
+  if (tried_) return Playing();
+  tried_ = true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  subsystemUp_ = true;
+  SDL_AudioSpec wanted{};
+  wanted.freq = kWantedRate;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 1;
+  wanted.samples = kWantedFrames;
+  wanted.callback = &AudioOutput::Callback;
+  wanted.userdata = this;
+  SDL_AudioSpec obtained{};
+  // SDL converts format and channels for us; the rate and buffer size we take as they come.
+  SDL_AudioDeviceID device =
+      SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
+                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  if (device == 0) return false;
+  sampleRate_ = obtained.freq;
+  renderer_ = std::make_unique<ToneRenderer>(sampleRate_);
+  clock_ = std::make_unique<StreamClock>(sampleRate_);
+  device_ = device;
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+void AudioOutput::Switch(std::uint64_t timeUs, int hertz) {
+  if (device_ != 0) queue_.Push(ToneEvent{timeUs, hertz});
+}
+
+void AudioOutput::Callback(void* self, Uint8* stream, int length) {
+  static_cast<AudioOutput*>(self)->Fill(reinterpret_cast<std::int16_t*>(stream),
+                                        static_cast<std::size_t>(length) / sizeof(std::int16_t));
+}
+
+void AudioOutput::Fill(std::int16_t* out, std::size_t frames) {
+  clock_->BeginBuffer(MonotonicMicros(), renderer_->Position(), frames);
+  ToneEvent event;
+  while (queue_.Pop(event)) renderer_->Schedule(clock_->SampleFor(event.timeUs), event.hertz);
+  renderer_->Render(out, frames);
+}
+
+}  // namespace platform::sdl

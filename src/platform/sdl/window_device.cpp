@@ -1,0 +1,511 @@
+#include "platform/sdl/window_device.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/graphics.h"
+#include "platform/sdl/arrow_pointer.h"
+#include "platform/sdl/key_mapping.h"
+#include "platform/sdl/terminal.h"
+
+namespace platform::sdl {
+namespace {
+
+constexpr std::uint64_t kPumpIntervalUs = 1'000;
+constexpr std::uint64_t kMaxIdleUs = 16'000;
+constexpr std::size_t kKeyBufferLimit = 256;
+constexpr std::size_t kUnreadMouseLimit = 16;
+
+// Set from the signal handler; the next poll point turns it into the regular end.
+std::atomic<bool> quitSignalled{false};
+
+extern "C" void OnQuitSignal(int) {
+  quitSignalled.store(true);
+}
+
+const char* EnvironmentPath(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+std::uint64_t RealTimeNanos() {
+  using namespace std::chrono;
+  return static_cast<std::uint64_t>(
+      duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count());
+}
+
+int ButtonBit(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      return 1;
+    case SDL_BUTTON_RIGHT:
+      return 2;
+    case SDL_BUTTON_MIDDLE:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+bool IsFullScreen(SDL_Window* window) {
+  return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+// The picture in 0xAARRGGBB, through the colour table as it stands now.
+void ConvertPicture(std::uint8_t* target, int pitch) {
+  std::array<Rgb, 16> table = ColourTableRgb();
+  std::array<std::uint32_t, 16> argb{};
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    argb[i] = 0xFF000000u | (std::uint32_t{table[i].r} << 16) | (std::uint32_t{table[i].g} << 8) |
+              table[i].b;
+  }
+  const ScreenPixels& screen = Screen();
+  for (int y = 0; y < kScreenHeight; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(target + static_cast<std::ptrdiff_t>(y) * pitch);
+    const std::uint8_t* source = screen.data() + static_cast<std::ptrdiff_t>(y) * kScreenWidth;
+    for (int x = 0; x < kScreenWidth; ++x) row[x] = argb[source[x] & 0x0F];
+  }
+}
+
+// Writes the picture as a binary PPM, renamed into place so a reader never sees half.
+void WritePicture(const std::string& path, const std::uint32_t* argb) {
+  std::string temporary = path + ".part";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << "P6\n" << kScreenWidth << ' ' << kScreenHeight << "\n255\n";
+    for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) {
+      char rgb[3] = {static_cast<char>(argb[i] >> 16), static_cast<char>(argb[i] >> 8),
+                     static_cast<char>(argb[i])};
+      out.write(rgb, 3);
+    }
+  }
+  std::error_code ignored;
+  std::filesystem::rename(temporary, path, ignored);
+}
+
+}  // namespace
+
+WindowDevice::WindowDevice() : startUs_(MonotonicMicros()) {
+  std::signal(SIGINT, OnQuitSignal);
+  std::signal(SIGTERM, OnQuitSignal);
+  if (const char* path = EnvironmentPath("KOLORIX_TRACE")) trace_ = std::fopen(path, "w");
+  if (const char* path = EnvironmentPath("KOLORIX_TRACE_PICTURE")) picturePath_ = path;
+}
+
+WindowDevice::~WindowDevice() {
+  DestroyWindow();
+  if (trace_ != nullptr) std::fclose(trace_);
+  SDL_Quit();
+}
+
+DisplayKind WindowDevice::DetectDisplay() {
+  // Our own handlers turn SIGINT and SIGTERM into the regular end, in text mode too.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (!videoUp_) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return DisplayKind::none;
+    videoUp_ = true;
+  }
+  if (SDL_GetNumVideoDisplays() < 1) return DisplayKind::none;
+  SDL_DisplayMode mode{};
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return DisplayKind::none;
+  if (mode.w < kScreenWidth || mode.h < kScreenHeight) return DisplayKind::other;
+  if (mode.refresh_rate > 0) refreshUs_ = 1'000'000 / static_cast<std::uint64_t>(mode.refresh_rate);
+  return DisplayKind::vga;
+}
+
+bool WindowDevice::OpenGraphics() {
+  if (window_ != nullptr) return true;
+  if (!videoUp_ && DetectDisplay() == DisplayKind::none) return false;
+  // The software renderer loads no GL driver, which keeps the program small; the picture
+  // is only 640 x 480 and changes rarely, so nothing is gained from the GPU.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  Size windowed = DefaultWindowSize(Size{usable.w, usable.h});
+  window_ = SDL_CreateWindow(
+      "Kolorix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowed.width, windowed.height,
+      SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_ != nullptr) {
+    SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (renderer_ != nullptr) {
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 kScreenWidth, kScreenHeight);
+  }
+  if (texture_ == nullptr) {
+    DestroyWindow();
+    return false;
+  }
+  SDL_StartTextInput();
+  SDL_ShowCursor(SDL_DISABLE);
+  pointerApplied_ = false;
+  windowDirty_ = true;
+  SetMousePosition(mouse_.x, mouse_.y);
+  return true;
+}
+
+void WindowDevice::DestroyWindow() {
+  if (cursor_ != nullptr) SDL_FreeCursor(cursor_);
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  cursor_ = nullptr;
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  cursorScale_ = 0;
+}
+
+void WindowDevice::CloseGraphics() {
+  DestroyWindow();
+}
+
+bool WindowDevice::MouseDriverPresent() {
+  return true;
+}
+
+void WindowDevice::Poll() {
+  if (!videoUp_) return;
+  if (MonotonicMicros() - lastPumpUs_ >= kPumpIntervalUs) PumpEvents();
+  PresentIfDue();
+}
+
+void WindowDevice::PumpEvents() {
+  lastPumpUs_ = MonotonicMicros();
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+}
+
+void WindowDevice::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closeRequested_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      HandleWindowEvent(event.window.event);
+      break;
+    case SDL_MOUSEMOTION: {
+      Point p = ToPicture(event.motion.x, event.motion.y);
+      mouse_.x = p.x;
+      mouse_.y = p.y;
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      HandleButton(event.button);
+      break;
+    case SDL_KEYDOWN:
+      HandleKeyDown(event.key);
+      break;
+    case SDL_TEXTINPUT:
+      PushKeyBytes(TextBytes(event.text.text));
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowDevice::HandleWindowEvent(Uint8 change) {
+  switch (change) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      windowDirty_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowDevice::HandleButton(const SDL_MouseButtonEvent& button) {
+  int bit = ButtonBit(button.button);
+  if (bit == 0) return;
+  Point p = ToPicture(button.x, button.y);
+  mouse_.x = p.x;
+  mouse_.y = p.y;
+  bool down = button.type == SDL_MOUSEBUTTONDOWN;
+  mouse_.buttons = down ? (mouse_.buttons | bit) : (mouse_.buttons & ~bit);
+  if (unreadMouse_.size() < kUnreadMouseLimit) unreadMouse_.push_back(mouse_);
+  if (down) {
+    Trace("press " + std::to_string(bit) + ' ' + std::to_string(p.x) + ' ' + std::to_string(p.y));
+  }
+}
+
+void WindowDevice::HandleKeyDown(const SDL_KeyboardEvent& key) {
+  if (IsWindowToggle(key.keysym.sym, key.keysym.mod)) {
+    if (key.repeat == 0) ToggleFullScreen();
+    return;
+  }
+  PushKeyBytes(KeyDownBytes(key.keysym.sym, key.keysym.mod));
+}
+
+void WindowDevice::PushKeyBytes(const std::string& bytes) {
+  // A full buffer drops the whole key, so a scan code never arrives without its 0.
+  if (keys_.size() + bytes.size() > kKeyBufferLimit) return;
+  for (char c : bytes) keys_.push_back(static_cast<std::uint8_t>(c));
+}
+
+void WindowDevice::ToggleFullScreen() {
+  if (window_ == nullptr) return;
+  bool leaving = IsFullScreen(window_);
+  SDL_SetWindowFullscreen(window_, leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  windowDirty_ = true;
+  Trace(leaving ? "window" : "fullscreen");
+}
+
+Size WindowDevice::WindowSize() const {
+  Size size;
+  if (window_ != nullptr) SDL_GetWindowSize(window_, &size.width, &size.height);
+  return size;
+}
+
+Size WindowDevice::OutputSize() const {
+  Size size;
+  if (renderer_ != nullptr) SDL_GetRendererOutputSize(renderer_, &size.width, &size.height);
+  return size;
+}
+
+Point WindowDevice::ToPicture(int windowX, int windowY) const {
+  return WindowToPicture(Point{windowX, windowY}, WindowSize(), OutputSize());
+}
+
+void WindowDevice::Idle() {
+  if (!videoUp_) {
+    std::this_thread::sleep_for(std::chrono::microseconds(kMaxIdleUs));
+    return;
+  }
+  std::uint64_t timeout = PresentWanted() ? NextPresentDelayUs() : kMaxIdleUs;
+  WaitForEvent(std::min(timeout, kMaxIdleUs));
+  Poll();
+}
+
+void WindowDevice::WaitForEvent(std::uint64_t timeoutUs) {
+  if (timeoutUs < 1'000) {
+    // SDL waits in whole milliseconds; shorter waits sleep so that they do not spin.
+    if (timeoutUs > 0) std::this_thread::sleep_for(std::chrono::microseconds(timeoutUs));
+    return;
+  }
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, static_cast<int>(timeoutUs / 1'000)) != 0) {
+    HandleEvent(event);
+    PumpEvents();
+  }
+}
+
+std::uint64_t WindowDevice::NextPresentDelayUs() const {
+  std::uint64_t since = MonotonicMicros() - lastPresentUs_;
+  return since >= refreshUs_ ? 0 : refreshUs_ - since;
+}
+
+bool WindowDevice::QuitRequested() {
+  return closeRequested_ || quitSignalled.load();
+}
+
+MouseState WindowDevice::Mouse() {
+  Poll();
+  if (unreadMouse_.empty()) return mouse_;
+  MouseState state = unreadMouse_.front();
+  unreadMouse_.pop_front();
+  // The position is always the live one; only the buttons replay what was missed.
+  state.x = mouse_.x;
+  state.y = mouse_.y;
+  return state;
+}
+
+void WindowDevice::SetMousePosition(int x, int y) {
+  mouse_.x = std::clamp(x, 0, kScreenWidth - 1);
+  mouse_.y = std::clamp(y, 0, kScreenHeight - 1);
+  if (window_ == nullptr) return;
+  Point target = PictureToWindow(Point{mouse_.x, mouse_.y}, WindowSize(), OutputSize());
+  SDL_WarpMouseInWindow(window_, target.x, target.y);
+}
+
+void WindowDevice::SetPointerVisible(bool visible) {
+  pointerWanted_ = visible;
+}
+
+bool WindowDevice::KeyWaiting() {
+  Poll();
+  return !keys_.empty();
+}
+
+std::uint8_t WindowDevice::TakeKey() {
+  while (keys_.empty() && !QuitRequested()) {
+    Poll();
+    if (keys_.empty()) Idle();
+  }
+  if (keys_.empty()) return 0;
+  std::uint8_t key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+void WindowDevice::ToneOn(int hertz) {
+  std::uint64_t now = MonotonicMicros();
+  audio_.Open();
+  audio_.Switch(now, hertz);
+}
+
+void WindowDevice::ToneOff() {
+  audio_.Switch(MonotonicMicros(), 0);
+}
+
+std::uint64_t WindowDevice::Milliseconds() {
+  return (MonotonicMicros() - startUs_) / 1'000;
+}
+
+void WindowDevice::Sleep(int ms) {
+  std::uint64_t end = MonotonicMicros() + static_cast<std::uint64_t>(std::max(ms, 0)) * 1'000;
+  for (;;) {
+    Poll();
+    std::uint64_t now = MonotonicMicros();
+    if (now >= end || QuitRequested()) return;
+    std::uint64_t wait = end - now;
+    if (videoUp_ && PresentWanted()) wait = std::min(wait, NextPresentDelayUs());
+    if (videoUp_) {
+      WaitForEvent(std::min(wait, kMaxIdleUs));
+    } else {
+      std::this_thread::sleep_for(std::chrono::microseconds(wait));
+    }
+  }
+}
+
+TimeOfDay WindowDevice::Now() {
+  using namespace std::chrono;
+  auto now = system_clock::now();
+  std::time_t seconds = system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+  return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(millis / 10)};
+}
+
+std::int64_t WindowDevice::FreeDiskBytes() {
+  std::error_code error;
+  std::filesystem::space_info space = std::filesystem::space(".", error);
+  if (error) return -1;
+  return static_cast<std::int64_t>(space.available);
+}
+
+std::int64_t WindowDevice::FreeHeapBytes() {
+  long pages = sysconf(_SC_AVPHYS_PAGES);
+  long pageSize = sysconf(_SC_PAGESIZE);
+  if (pages < 0 || pageSize < 0) return -1;
+  return static_cast<std::int64_t>(pages) * pageSize;
+}
+
+void WindowDevice::WriteTextLine(std::string_view cp437) {
+  WriteTerminalLine(cp437);
+}
+
+std::string WindowDevice::ReadTextLine() {
+  return ReadTerminalLine([this] { return QuitRequested(); });
+}
+
+bool WindowDevice::PresentWanted() const {
+  if (renderer_ == nullptr) return false;
+  if (windowDirty_ || !presentedOnce_ || ScreenGeneration() != presentedGeneration_) return true;
+  if (pointerWanted_ != pointerApplied_) return true;
+  return softwarePointer_ && pointerWanted_ &&
+         (drawnPointer_.x != mouse_.x || drawnPointer_.y != mouse_.y);
+}
+
+void WindowDevice::PresentIfDue() {
+  if (!PresentWanted() || NextPresentDelayUs() > 0) return;
+  lastPresentUs_ = MonotonicMicros();
+  bool pictureChanged = windowDirty_ || !presentedOnce_ ||
+                        ScreenGeneration() != presentedGeneration_ ||
+                        (softwarePointer_ && (pointerWanted_ || pointerApplied_));
+  if (pictureChanged) Present();
+  ApplyPointer();
+}
+
+void WindowDevice::Present() {
+  Size output = OutputSize();
+  Rect rect = PictureRect(output);
+  RebuildCursor(WholeScaleFactor(output));
+  presentedGeneration_ = ScreenGeneration();
+  windowDirty_ = false;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+  auto* bytes = static_cast<std::uint8_t*>(pixels);
+  ConvertPicture(bytes, pitch);
+  if (!picturePath_.empty() && pitch == kScreenWidth * 4) {
+    WritePicture(picturePath_, static_cast<const std::uint32_t*>(pixels));
+  }
+  drawnPointer_ = Point{-1, -1};
+  if (softwarePointer_ && pointerWanted_ && pitch == kScreenWidth * 4) {
+    DrawArrow(static_cast<std::uint32_t*>(pixels), kScreenWidth, kScreenHeight, mouse_.x, mouse_.y);
+    drawnPointer_ = Point{mouse_.x, mouse_.y};
+  }
+  SDL_UnlockTexture(texture_);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  SDL_RenderPresent(renderer_);
+  if (!presentedOnce_) Trace("first-frame " + std::to_string(RealTimeNanos()));
+  presentedOnce_ = true;
+  if (output.width != tracedOutput_.width || output.height != tracedOutput_.height) {
+    tracedOutput_ = output;
+    Trace("output " + std::to_string(output.width) + ' ' + std::to_string(output.height) + ' ' +
+          std::to_string(rect.x) + ' ' + std::to_string(rect.y) + ' ' + std::to_string(rect.width) +
+          ' ' + std::to_string(rect.height));
+  }
+  if (!audio_.Playing()) audio_.Open();  // after the first frame, so it does not delay it
+}
+
+void WindowDevice::ApplyPointer() {
+  pointerApplied_ = pointerWanted_;
+  SDL_ShowCursor(pointerWanted_ && !softwarePointer_ ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void WindowDevice::RebuildCursor(int factor) {
+  // The cursor is sized in window units, which are larger than pixels on HiDPI screens.
+  Size window = WindowSize();
+  Size output = OutputSize();
+  int scale = std::max(factor, 1);
+  if (output.width > 0 && window.width > 0) {
+    scale = std::max(1, (scale * window.width + output.width / 2) / output.width);
+  }
+  if (scale == cursorScale_ && (cursor_ != nullptr || softwarePointer_)) return;
+  cursorScale_ = scale;
+  PointerImage image = ArrowImage(scale);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      image.argb.data(), image.width, image.height, 32, image.width * 4, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Cursor* cursor =
+      surface != nullptr ? SDL_CreateColorCursor(surface, image.hotX, image.hotY) : nullptr;
+  if (surface != nullptr) SDL_FreeSurface(surface);
+  if (cursor == nullptr) {
+    softwarePointer_ = true;
+    return;
+  }
+  SDL_SetCursor(cursor);
+  if (cursor_ != nullptr) SDL_FreeCursor(cursor_);
+  cursor_ = cursor;
+}
+
+void WindowDevice::Trace(const std::string& line) {
+  if (trace_ == nullptr) return;
+  std::fputs(line.c_str(), trace_);
+  std::fputc('\n', trace_);
+  std::fflush(trace_);
+}
+
+}  // namespace platform::sdl

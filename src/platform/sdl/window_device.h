@@ -1,0 +1,103 @@
+// The real game: a desktop window (full-screen at start) showing the picture, the mouse,
+// the keyboard, the speaker, the clock and the terminal, through SDL2.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <string>
+
+#include "platform/device.h"
+#include "platform/sdl/audio_output.h"
+#include "platform/sdl/output_geometry.h"
+
+namespace platform::sdl {
+
+class WindowDevice final : public Device {
+ public:
+  WindowDevice();
+  WindowDevice(const WindowDevice&) = delete;
+  WindowDevice& operator=(const WindowDevice&) = delete;
+  ~WindowDevice() override;
+
+  DisplayKind DetectDisplay() override;
+  bool OpenGraphics() override;
+  void CloseGraphics() override;
+  bool MouseDriverPresent() override;
+  void Poll() override;
+  void Idle() override;
+  bool QuitRequested() override;
+  MouseState Mouse() override;
+  void SetMousePosition(int x, int y) override;
+  void SetPointerVisible(bool visible) override;
+  bool KeyWaiting() override;
+  std::uint8_t TakeKey() override;
+  void ToneOn(int hertz) override;
+  void ToneOff() override;
+  std::uint64_t Milliseconds() override;
+  void Sleep(int ms) override;
+  TimeOfDay Now() override;
+  std::int64_t FreeDiskBytes() override;
+  std::int64_t FreeHeapBytes() override;
+  void WriteTextLine(std::string_view cp437) override;
+  std::string ReadTextLine() override;
+
+ private:
+  void PumpEvents();
+  void HandleEvent(const SDL_Event& event);
+  void HandleWindowEvent(Uint8 change);
+  void HandleKeyDown(const SDL_KeyboardEvent& key);
+  void HandleButton(const SDL_MouseButtonEvent& button);
+  void PushKeyBytes(const std::string& bytes);
+  void ToggleFullScreen();
+  Size WindowSize() const;
+  Size OutputSize() const;
+  Point ToPicture(int windowX, int windowY) const;
+
+  bool PresentWanted() const;
+  void PresentIfDue();
+  void Present();
+  void ApplyPointer();
+  void RebuildCursor(int factor);
+  void WaitForEvent(std::uint64_t timeoutUs);
+  std::uint64_t NextPresentDelayUs() const;
+  void Trace(const std::string& line);
+
+  void DestroyWindow();
+
+  bool videoUp_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  SDL_Cursor* cursor_ = nullptr;
+  int cursorScale_ = 0;
+  bool softwarePointer_ = false;
+
+  // What the window shows now, to decide whether a present is needed.
+  bool windowDirty_ = true;
+  bool presentedOnce_ = false;
+  std::uint64_t presentedGeneration_ = 0;
+  bool pointerApplied_ = false;
+  Point drawnPointer_{-1, -1};
+  Size tracedOutput_{};
+  std::uint64_t refreshUs_ = 16'667;
+  std::uint64_t lastPresentUs_ = 0;
+  std::uint64_t lastPumpUs_ = 0;
+
+  MouseState mouse_;
+  // Button changes the game has not read yet: a click that goes down and up between two
+  // reads is still seen down once.
+  std::deque<MouseState> unreadMouse_;
+  bool pointerWanted_ = false;
+  std::deque<std::uint8_t> keys_;
+  bool closeRequested_ = false;
+
+  AudioOutput audio_;
+  std::uint64_t startUs_ = 0;
+  std::FILE* trace_ = nullptr;  // opt-in test hook: events as text lines
+  std::string picturePath_;     // opt-in test hook: each presented picture
+};
+
+}  // namespace platform::sdl
