@@ -1,0 +1,441 @@
+// "Fames.wdh": loading fixtures, the round trip and saves that must not lose the old file.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "halloffame/record.h"
+#include "halloffame/table.h"
+#include "platform/graphics.h"
+#include "platform/record_file_faults.h"
+#include "support/headless_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using halloffame::hallOfFame;
+
+constexpr const char* kFile = "Fames.wdh";
+
+// One record laid out by hand; `filler` fills the name field after the name.
+Bytes RecordBytes(const std::string& name, std::uint8_t attempts, std::uint8_t level,
+                  std::uint8_t filler = 0xAA) {
+  Bytes bytes(258, filler);
+  bytes[0] = static_cast<std::uint8_t>(name.size());
+  std::copy(name.begin(), name.end(), bytes.begin() + 1);
+  bytes[256] = attempts;
+  bytes[257] = level;
+  return bytes;
+}
+
+Bytes Concat(const std::vector<Bytes>& parts) {
+  Bytes all;
+  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+void WriteBytes(const std::string& name, const Bytes& bytes) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes ReadBytes(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Entry {
+  std::string name;
+  int attempts;
+  int level;
+};
+
+std::vector<Entry> DefaultTable() {
+  std::vector<Entry> table;
+  for (int slot = 1; slot <= 10; ++slot) table.push_back({halloffame::DefaultName(slot), 10, 1});
+  return table;
+}
+
+void ExpectTable(const std::vector<Entry>& expected) {
+  for (std::size_t i = 0; i < 10; ++i) {
+    SCOPED_TRACE("slot " + std::to_string(i + 1));
+    EXPECT_EQ(hallOfFame[i].name, expected[i].name);
+    EXPECT_EQ(hallOfFame[i].attempts, expected[i].attempts);
+    EXPECT_EQ(hallOfFame[i].level, expected[i].level);
+  }
+}
+
+// Each test runs in a fresh directory of its own, which becomes the current directory.
+class FamesFileTest : public testsupport::HeadlessFixture {
+ protected:
+  void SetUp() override {
+    HeadlessFixture::SetUp();
+    char pattern[] = "/tmp/kolorix-fames-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    previousDir_ = fs::current_path();
+    fs::current_path(dir_);
+    halloffame::ClearHallOfFame();
+  }
+
+  void TearDown() override {
+    platform::testing::ClearRecordFileFaults();
+    fs::current_path(previousDir_);
+    fs::permissions(dir_, fs::perms::owner_all);
+    fs::remove_all(dir_);
+    HeadlessFixture::TearDown();
+  }
+
+  // Lengths of the 1000 Hz tones sounded so far.
+  std::vector<std::uint64_t> FileTones() {
+    std::vector<std::uint64_t> lengths;
+    for (const platform::ToneRecord& tone : Device().Tones()) {
+      if (tone.hertz == 1000) lengths.push_back(tone.lengthMs);
+    }
+    return lengths;
+  }
+
+  std::vector<std::string> DirectoryNames() const {
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(dir_)) {
+      names.push_back(item.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir_;
+  fs::path previousDir_;
+};
+
+// ---- Loading ----
+
+struct LoadCase {
+  const char* title;
+  std::function<std::optional<Bytes>()> file;  // nothing: no file at all
+  std::function<std::vector<Entry>()> expected;
+  std::vector<std::uint64_t> tones;
+};
+
+std::vector<Bytes> NumberedRecords(int count) {
+  std::vector<Bytes> records;
+  for (int i = 1; i <= count; ++i) {
+    records.push_back(RecordBytes("Spieler " + std::to_string(i), static_cast<std::uint8_t>(i), 2));
+  }
+  return records;
+}
+
+std::vector<Entry> NumberedEntries(int count) {
+  std::vector<Entry> table = DefaultTable();
+  for (int i = 1; i <= count && i <= 10; ++i) table[i - 1] = {"Spieler " + std::to_string(i), i, 2};
+  return table;
+}
+
+Bytes RandomBytes() {
+  std::mt19937 generator(20261220);
+  Bytes bytes(3 * 258 + 137);
+  for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(generator());
+  return bytes;
+}
+
+const LoadCase kLoadCases[] = {
+    {"NoFile", [] { return std::nullopt; }, DefaultTable, {10}},
+    {"EmptyFile", [] { return Bytes{}; }, DefaultTable, {}},
+    {"ThreeRecords",
+     [] { return Concat(NumberedRecords(3)); },
+     [] { return NumberedEntries(3); },
+     {}},
+    {"EmptyNameInSlotTwoGetsItsDefault",
+     [] {
+       return Concat({RecordBytes("Anna", 3, 1), RecordBytes("", 4, 2), RecordBytes("Bert", 6, 2)});
+     },
+     [] {
+       std::vector<Entry> table = DefaultTable();
+       table[0] = {"Anna", 3, 1};
+       table[2] = {"Bert", 6, 2};
+       return table;
+     },
+     {}},
+    {"OddLevelAndAttemptsLoadedUnchanged",
+     [] { return Concat({RecordBytes("Sieben", 0, 7)}); },
+     [] {
+       std::vector<Entry> table = DefaultTable();
+       table[0] = {"Sieben", 0, 7};
+       return table;
+     },
+     {}},
+    {"LongNameLoadedWhole",
+     [] { return Concat({RecordBytes(std::string(30, 'x'), 5, 1)}); },
+     [] {
+       std::vector<Entry> table = DefaultTable();
+       table[0] = {std::string(30, 'x'), 5, 1};
+       return table;
+     },
+     {}},
+    {"LongestNameAndHighBytes",
+     [] { return Concat({RecordBytes(std::string(255, '\xE1'), 255, 255)}); },
+     [] {
+       std::vector<Entry> table = DefaultTable();
+       table[0] = {std::string(255, '\xE1'), 255, 255};
+       return table;
+     },
+     {}},
+    {"TwelveRecordsFillTenSlots",
+     [] { return Concat(NumberedRecords(12)); },
+     [] { return NumberedEntries(10); },
+     {}},
+    {"TenRecordsAndAPartialTail",
+     [] {
+       Bytes bytes = Concat(NumberedRecords(10));
+       bytes.insert(bytes.end(), 100, 0x07);
+       return bytes;
+     },
+     [] { return NumberedEntries(10); },
+     {}},
+    {"PartialTailIsNoSlot",
+     [] {
+       Bytes bytes = Concat(NumberedRecords(3));
+       Bytes tail = RecordBytes("Halb", 2, 1);
+       bytes.insert(bytes.end(), tail.begin(), tail.begin() + 100);
+       return bytes;
+     },
+     [] { return NumberedEntries(3); },
+     {}},
+    {"RandomBytes",
+     [] { return RandomBytes(); },
+     [] {
+       const Bytes bytes = RandomBytes();
+       std::vector<Entry> table = DefaultTable();
+       for (std::size_t k = 0; k < 3; ++k) {
+         const std::uint8_t* record = bytes.data() + k * 258;
+         std::string name(reinterpret_cast<const char*>(record + 1), record[0]);
+         if (!name.empty()) table[k] = {name, record[256], record[257]};
+       }
+       return table;
+     },
+     {}},
+};
+
+void PrintTo(const LoadCase& c, std::ostream* os) {
+  *os << c.title;
+}
+
+class LoadTest : public FamesFileTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(LoadTest, FillsSlotsInFileOrderThenDefaults) {
+  const std::optional<Bytes> file = GetParam().file();
+  if (file) WriteBytes(kFile, *file);
+  halloffame::LoadHallOfFame();
+  ExpectTable(GetParam().expected());
+  EXPECT_EQ(FileTones(), GetParam().tones);
+  // Loading never changes the file.
+  if (file) {
+    EXPECT_EQ(ReadBytes(kFile), *file);
+  } else {
+    EXPECT_FALSE(fs::exists(kFile));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, LoadTest, ::testing::ValuesIn(kLoadCases),
+                         [](const auto& info) { return std::string(info.param.title); });
+
+TEST_F(FamesFileTest, LoadFollowsClearSoStaleSlotsDoNotSurvive) {
+  hallOfFame[5] = {"Alt", 2, 2};
+  halloffame::ClearHallOfFame();
+  WriteBytes(kFile, Concat(NumberedRecords(2)));
+  halloffame::LoadHallOfFame();
+  ExpectTable(NumberedEntries(2));
+}
+
+// ---- Saving ----
+
+TEST_F(FamesFileTest, RoundTripKeepsEveryRecordAndZeroesTheBytesAfterNames) {
+  std::vector<Bytes> records = NumberedRecords(7);
+  records.push_back(RecordBytes(std::string(30, 'L'), 0, 7, 0x55));
+  records.push_back(RecordBytes(std::string(255, 'M'), 9, 2, 0x55));
+  records.push_back(RecordBytes("\x99\x94\x8E\x84\x9A\x81\xE1", 10, 1, 0xFF));
+  WriteBytes(kFile, Concat(records));
+
+  halloffame::LoadHallOfFame();
+  halloffame::SaveHallOfFame();
+
+  const Bytes saved = ReadBytes(kFile);
+  ASSERT_EQ(saved.size(), 2580u);
+  for (std::size_t k = 0; k < 10; ++k) {
+    SCOPED_TRACE("record " + std::to_string(k + 1));
+    const std::uint8_t* out = saved.data() + k * 258;
+    const Bytes& in = records[k];
+    const std::size_t length = in[0];
+    EXPECT_EQ(out[0], in[0]);
+    EXPECT_TRUE(std::equal(in.begin() + 1, in.begin() + 1 + static_cast<long>(length), out + 1));
+    EXPECT_TRUE(std::all_of(out + 1 + length, out + 256, [](std::uint8_t b) { return b == 0; }));
+    EXPECT_EQ(out[256], in[256]);
+    EXPECT_EQ(out[257], in[257]);
+  }
+  EXPECT_TRUE(FileTones().empty());
+  EXPECT_EQ(DirectoryNames(), std::vector<std::string>{kFile});
+}
+
+TEST_F(FamesFileTest, SavingTheDefaultsWritesTenRecordsWithEmptyNamesFromSlotFive) {
+  halloffame::LoadHallOfFame();  // no file: defaults
+  halloffame::SaveHallOfFame();
+  const Bytes saved = ReadBytes(kFile);
+  ASSERT_EQ(saved.size(), 2580u);
+  EXPECT_EQ(std::vector<std::uint64_t>{10}, FileTones());  // only the load's tone
+  for (int slot = 1; slot <= 10; ++slot) {
+    const Bytes expected = RecordBytes(halloffame::DefaultName(slot), 10, 1, 0);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), saved.begin() + (slot - 1) * 258))
+        << "slot " << slot;
+  }
+}
+
+TEST_F(FamesFileTest, SavingClearsTheWholeScreenFirst) {
+  platform::SetViewport(100, 100, 200, 200, true);
+  platform::SetBackgroundColour(0);
+  platform::SetDrawingColour(14);
+  platform::DrawLine(-100, -100, 539, 379);  // clipped to the viewport
+  platform::SetViewport(0, 0, 639, 479, false);
+  platform::SetPixel(0, 0, 9);
+  platform::SetPixel(639, 479, 9);
+  platform::SetViewport(100, 100, 200, 200, true);
+  halloffame::SaveHallOfFame();
+  EXPECT_TRUE(std::all_of(platform::Screen().begin(), platform::Screen().end(),
+                          [](std::uint8_t c) { return c == 0; }));
+  const platform::Viewport viewport = platform::CurrentViewport();
+  EXPECT_EQ(viewport.left, 0);
+  EXPECT_EQ(viewport.top, 0);
+  EXPECT_EQ(viewport.right, 639);
+  EXPECT_EQ(viewport.bottom, 479);
+  EXPECT_FALSE(viewport.clip);
+}
+
+TEST_F(FamesFileTest, LeftoverTemporaryFileFromAnInterruptedRunDoesNotBreakTheNextSave) {
+  WriteBytes(kFile, Concat(NumberedRecords(10)));
+  WriteBytes("Fames.wdh.tmp", Bytes(1000, 0x33));  // the run died before its rename
+  halloffame::LoadHallOfFame();
+  hallOfFame[0].name = "Neu";
+  halloffame::SaveHallOfFame();
+  EXPECT_TRUE(FileTones().empty());
+  EXPECT_EQ(DirectoryNames(), std::vector<std::string>{kFile});
+  halloffame::ClearHallOfFame();
+  halloffame::LoadHallOfFame();
+  EXPECT_EQ(hallOfFame[0].name, "Neu");
+  EXPECT_EQ(hallOfFame[9].name, "Spieler 10");
+}
+
+TEST_F(FamesFileTest, LeftoverTemporaryLinkIsRemovedWithoutTouchingWhatItPointsTo) {
+  WriteBytes("victim", Bytes{1, 2, 3});
+  fs::create_symlink("victim", "Fames.wdh.tmp");
+  halloffame::LoadHallOfFame();
+  halloffame::SaveHallOfFame();
+  EXPECT_EQ(ReadBytes("victim"), (Bytes{1, 2, 3}));
+  EXPECT_EQ(ReadBytes(kFile).size(), 2580u);
+  EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{kFile, "victim"}));
+}
+
+// Runs `body` in a child process as the unprivileged user when we are root, so that the
+// permission bits really apply; otherwise runs it here. True when the body returned true.
+bool RunUnprivileged(const std::function<bool()>& body) {
+  if (::geteuid() != 0) return body();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    ::_exit(body() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+struct FailedSaveCase {
+  const char* title;
+  std::function<void()> arrange;  // runs in the test directory, after the old file exists
+  bool unprivileged;
+};
+
+void WriteProtect() {
+  fs::permissions(kFile, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+const FailedSaveCase kFailedSaves[] = {
+    {"ReadOnlyDirectory",
+     [] {
+       // The file itself may be written, so only the directory stands in the way.
+       fs::permissions(kFile, fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
+                                                 fs::perms::others_exec));
+       fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+     },
+     true},
+    {"WriteProtectedFile", WriteProtect, false},
+    {"WriteProtectedFileUnprivileged", WriteProtect, true},
+    {"SymbolicLink",
+     [] {
+       fs::rename(kFile, "real");
+       fs::create_symlink("real", kFile);
+     },
+     false},
+    {"DirectoryInItsPlace",
+     [] {
+       fs::rename(kFile, "real");
+       fs::create_directory(kFile);
+     },
+     false},
+    {"DiskFullAtTheFirstWrite", [] { platform::testing::FailWritesAfter(0); }, false},
+    {"DiskFullAtTheLastWrite", [] { platform::testing::FailWritesAfter(9); }, false},
+    {"CloseFails", [] { platform::testing::FailCloses(true); }, false},
+    {"CreateFails", [] { platform::testing::FailOpens(true); }, false},
+};
+
+void PrintTo(const FailedSaveCase& c, std::ostream* os) {
+  *os << c.title;
+}
+
+class FailedSaveTest : public FamesFileTest,
+                       public ::testing::WithParamInterface<FailedSaveCase> {};
+
+TEST_P(FailedSaveTest, KeepsTheOldFileLeavesNoTemporaryFileAndSoundsTheLongTone) {
+  const Bytes old = Concat(NumberedRecords(10));
+  WriteBytes(kFile, old);
+  halloffame::LoadHallOfFame();
+  hallOfFame[0].name = "Verloren";
+  const std::vector<std::string> namesBefore = [&] {
+    GetParam().arrange();
+    return DirectoryNames();
+  }();
+  const std::size_t tonesBefore = FileTones().size();
+  const fs::file_type typeBefore = fs::symlink_status(kFile).type();
+
+  const auto save = [&] {
+    halloffame::SaveHallOfFame();
+    const std::vector<std::uint64_t> tones = FileTones();
+    return tones.size() == tonesBefore + 1 && tones.back() == 100;
+  };
+  const bool toneSounded = GetParam().unprivileged ? RunUnprivileged(save) : save();
+  platform::testing::ClearRecordFileFaults();
+
+  EXPECT_TRUE(toneSounded) << "the 100 ms tone, once";
+  EXPECT_EQ(DirectoryNames(), namesBefore);  // no temporary file, nothing replaced
+  const fs::path oldFile = fs::is_symlink(kFile) || fs::is_directory(kFile) ? "real" : kFile;
+  EXPECT_EQ(ReadBytes(oldFile.string()), old);
+  EXPECT_EQ(fs::symlink_status(kFile).type(), typeBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FailedSaveTest, ::testing::ValuesIn(kFailedSaves),
+                         [](const auto& info) { return std::string(info.param.title); });
+
+}  // namespace
