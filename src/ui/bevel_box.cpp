@@ -76,9 +76,7 @@ void DrawPressedBox(const BoxArea& box, int fillColour, int hertz,
 }
 
 void SoundClick(int hertz) {
-  platform::ToneOn(hertz);
-  platform::Delay(kClickToneMs);
-  platform::ToneOff();
+  platform::Beep(hertz, kClickToneMs);
 }
 
 bool PressStarts(const platform::MouseState& mouse, const BoxArea& a) {
