@@ -1,0 +1,132 @@
+#include "runner.h"
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+#include "platform/graphics.h"
+#include "shell/program.h"
+#include "shot.h"
+
+namespace replay {
+
+Runner::Runner(const Script& script, platform::HeadlessDevice& device)
+    : script_(script), device_(device) {}
+
+void Runner::OnTick(std::uint64_t nowMs) {
+  if (nowMs < resumeAtMs_) return;
+  while (next_ < script_.steps.size()) {
+    const Step& step = script_.steps[next_++];
+    if (step.kind == Step::kWait) {
+      resumeAtMs_ = nowMs + step.ms;
+      if (step.ms > 0) return;
+    } else {
+      Execute(step);
+    }
+  }
+  throw platform::InputExhausted{};
+}
+
+void Runner::FinishAfterProgramEnd() {
+  for (; next_ < script_.steps.size(); ++next_) {
+    if (script_.steps[next_].IsOutput()) WriteOutput(script_.steps[next_]);
+  }
+}
+
+void Runner::Execute(const Step& step) {
+  const platform::MouseState mouse = device_.CurrentMouse();
+  switch (step.kind) {
+    case Step::kMove:
+      device_.SetMouse(step.x, step.y, mouse.buttons);
+      break;
+    case Step::kButtons:
+      device_.SetMouse(mouse.x, mouse.y, step.buttons);
+      break;
+    case Step::kKeys:
+      for (const std::uint8_t key : step.keys) device_.PushKey(key);
+      break;
+    case Step::kClose:
+      device_.RequestQuit();
+      break;
+    default:
+      WriteOutput(step);
+      break;
+  }
+}
+
+namespace {
+
+void WriteFile(const Step& step, const std::string& bytes) {
+  std::ofstream out(step.file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) throw OutputError(step.line, "cannot write " + step.file);
+}
+
+std::string ToneLines(const std::vector<platform::ToneRecord>& tones) {
+  std::ostringstream lines;
+  for (const auto& tone : tones) {
+    lines << tone.startMs << ' ' << tone.hertz << ' ' << tone.lengthMs << '\n';
+  }
+  return lines.str();
+}
+
+}  // namespace
+
+void Runner::WriteOutput(const Step& step) {
+  const auto& screen = platform::Screen();
+  switch (step.kind) {
+    case Step::kShot:
+      if (!WriteShot(step.file)) throw OutputError(step.line, "cannot write " + step.file);
+      break;
+    case Step::kDump:
+      WriteFile(step, std::string(screen.begin(), screen.end()));
+      break;
+    case Step::kTones:
+      WriteFile(step, ToneLines(device_.Tones()));
+      break;
+    case Step::kTextScreen:
+      WriteFile(step, device_.TextScreen());
+      break;
+    default:
+      break;
+  }
+}
+
+int RunScriptFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) {
+    std::cerr << path << ": cannot read the script\n";
+    return 2;
+  }
+  Script script;
+  try {
+    script = ParseScript(text);
+  } catch (const ScriptError& error) {
+    std::cerr << path << ':' << error.line << ": " << error.what() << '\n';
+    return 2;
+  }
+
+  auto owned = std::make_unique<platform::HeadlessDevice>(script.config);
+  platform::HeadlessDevice& device = *owned;
+  platform::InstallDevice(std::move(owned));
+  platform::ResetDrawingState();
+  Runner runner(script, device);
+  device.SetTickHook([&runner](std::uint64_t nowMs) { runner.OnTick(nowMs); });
+  try {
+    runner.OnTick(0);
+    shell::RunProgram();
+    runner.FinishAfterProgramEnd();
+  } catch (const platform::InputExhausted&) {
+    // The script ran out while the program still ran: it stops where it stands.
+  } catch (const OutputError& error) {
+    std::cerr << path << ':' << error.line << ": " << error.what() << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace replay
