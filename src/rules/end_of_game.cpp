@@ -5,6 +5,7 @@
 #include "halloffame/table.h"
 #include "platform/graphics.h"
 #include "platform/services.h"
+#include "rules/end_of_game_name.h"
 #include "rules/end_of_game_texts.h"
 #include "rules/hidden_combination.h"
 #include "ui/buttons.h"
@@ -13,11 +14,7 @@ namespace rules {
 namespace {
 
 constexpr int kNameY = 450;
-constexpr int kFirstNameX = 92;
-constexpr std::size_t kMaxNameLength = 21;
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kCarriageReturn = 13;
-constexpr const char* kFullBlock = "\xDB";
+constexpr char kFullBlock = '\xDB';
 
 void Click() {
   platform::Beep(800, 5);
@@ -27,38 +24,9 @@ void Reveal(const shell::Combination& hidden) {
   RevealHiddenCombination(hidden[0], hidden[1], hidden[2], hidden[3]);
 }
 
-// Polls the keyboard until Enter arrives with at least one character typed. The text
-// settings are those the last message left: 8 x 8 font, left-aligned, centred on y.
-void EnterName(std::string& name) {
-  platform::SetDrawingColour(14);
-  platform::DrawText(20, kNameY, "Name: -->                     <--");
-  int cursor = kFirstNameX;
-  std::uint8_t key = 0;
-  while (key != kCarriageReturn || name.empty()) {
-    if (!platform::KeyPressed()) continue;
-    key = platform::ReadKey();
-    if (IsNameCharacter(key) && name.size() < kMaxNameLength) {
-      Click();
-      platform::SetDrawingColour(14);
-      platform::DrawText(cursor, kNameY, std::string(1, static_cast<char>(key)));
-      name.push_back(static_cast<char>(key));
-      cursor += 8;
-    } else if (key == kBackspace && cursor > kFirstNameX) {
-      cursor -= 8;
-      platform::SetDrawingColour(0);
-      platform::DrawText(cursor, kNameY, kFullBlock);
-      Click();
-      platform::SetDrawingColour(14);
-      name.pop_back();
-    }
-  }
-}
-
 void ShowHallOfFameBlock(ui::MessageLines& lines) {
   platform::SetDrawingColour(0);
-  std::string blocks;
-  for (int i = 0; i < 36; ++i) blocks += kFullBlock;
-  platform::DrawText(15, kNameY, blocks);
+  platform::DrawText(15, kNameY, std::string(36, kFullBlock));
   Click();
   lines.fill(std::string(37, ' '));
   ui::ClearMessagePanel();
@@ -92,7 +60,7 @@ void EndWonGame(shell::GameState& state, ui::MessageLines& lines) {
   Reveal(state.hiddenCombination);
   if (halloffame::hallOfFame[9].attempts >= state.attempt) {
     state.playerName.clear();
-    EnterName(state.playerName);
+    EnterPlayerName(state.playerName);
     InsertHallOfFameEntry(state.playerName, state.attempt, state.level);
     ShowHallOfFameBlock(lines);
   }
