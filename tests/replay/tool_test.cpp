@@ -1,0 +1,160 @@
+// Runs the built kolorix-replay on scripts, each run in a directory of its own so the Hall
+// of Fame file and temporary files of one run cannot reach another.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct RunResult {
+  int status = -1;
+  std::string errors;
+  std::map<std::string, std::string> files;  // everything the run left in its directory
+};
+
+class ReplayTool : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (const auto& dir : dirs_) fs::remove_all(dir);
+  }
+
+  fs::path FreshDirectory() {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    fs::path dir =
+        fs::temp_directory_path() / ("kolorix-replay-" + std::to_string(::getpid()) + "-" +
+                                     test->name() + "-" + std::to_string(dirs_.size()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    dirs_.push_back(dir);
+    return dir;
+  }
+
+  // Runs the tool on `script` (a file) inside a fresh directory.
+  RunResult RunTool(const fs::path& script) {
+    const fs::path dir = FreshDirectory();
+    const std::string command = "cd '" + dir.string() + "' && '" KOLORIX_REPLAY "' '" +
+                                fs::absolute(script).string() + "' 2> ../" +
+                                dir.filename().string() + ".err";
+    const int raw = std::system(command.c_str());
+    RunResult run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.errors = ReadAll(dir.string() + ".err");
+    fs::remove(dir.string() + ".err");
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      run.files[entry.path().filename().string()] = ReadAll(entry.path());
+    }
+    return run;
+  }
+
+  RunResult RunText(const std::string& text) {
+    const fs::path scriptDir = FreshDirectory();
+    const fs::path script = scriptDir / "test.kscript";
+    std::ofstream(script, std::ios::binary) << text;
+    return RunTool(script);
+  }
+
+ private:
+  std::vector<fs::path> dirs_;
+};
+
+TEST_F(ReplayTool, EveryScenarioGivesTheSameBytesTwice) {
+  int scenarios = 0;
+  for (const auto& entry : fs::directory_iterator(KOLORIX_SCENARIOS)) {
+    if (entry.path().extension() != ".kscript") continue;
+    ++scenarios;
+    const RunResult first = RunTool(entry.path());
+    const RunResult second = RunTool(entry.path());
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(first.status, 0) << name << ": " << first.errors;
+    EXPECT_FALSE(first.files.empty()) << name << " wrote nothing to compare";
+    ASSERT_EQ(first.files.size(), second.files.size()) << name;
+    for (const auto& [file, bytes] : first.files) {
+      ASSERT_TRUE(second.files.count(file)) << name << ": " << file << " missing";
+      EXPECT_TRUE(bytes == second.files.at(file)) << name << ": " << file << " differs";
+    }
+  }
+  EXPECT_GT(scenarios, 0) << "no scenario scripts found";
+}
+
+TEST_F(ReplayTool, RefusesAMalformedScriptBeforeRunning) {
+  const RunResult run = RunText("time 08:00:00.00\nwait 100\nmove 700 10\ndump early.dump\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(std::regex_search(run.errors, std::regex("test\\.kscript:3: .+"))) << run.errors;
+  EXPECT_TRUE(run.files.empty()) << "the program ran although the script was refused";
+}
+
+TEST_F(ReplayTool, RefusesAMissingScriptAndWrongArguments) {
+  EXPECT_EQ(RunTool("/nonexistent/kolorix.kscript").status, 2);
+  EXPECT_EQ(WEXITSTATUS(std::system("'" KOLORIX_REPLAY "' 2> /dev/null")), 2);
+}
+
+TEST_F(ReplayTool, OutputsAtTheMomentTheyAreReached) {
+  const RunResult run =
+      RunText("dump start.dump\ntones none.txt\ntextscreen empty.txt\nwait 300\ndump later.dump\n");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_EQ(run.files.at("start.dump").size(), 307200u);
+  EXPECT_EQ(run.files.at("start.dump"), std::string(307200, '\0'));  // nothing drawn yet
+  EXPECT_EQ(run.files.at("none.txt"), "");
+  EXPECT_EQ(run.files.at("empty.txt"), "");
+  ASSERT_EQ(run.files.at("later.dump").size(), 307200u);
+  EXPECT_NE(run.files.at("later.dump"), run.files.at("start.dump"));  // the intro is up
+}
+
+TEST_F(ReplayTool, AScriptThatRunsOutStopsWithoutTheRegularEnd) {
+  const RunResult run = RunText("wait 500\nclick 320 240\nwait 500\n");
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_FALSE(run.files.count("Fames.wdh")) << "the Hall of Fame was saved";
+}
+
+TEST_F(ReplayTool, TheCloseButtonTakesTheRegularEndAndLaterInputIsIgnored) {
+  const RunResult run = RunText(
+      "wait 500\nclose\nwait 1000\nclick 320 240\ntype abc\\r\ndump end.dump\n"
+      "textscreen end.txt\n");
+  EXPECT_EQ(run.status, 0) << run.errors;
+  ASSERT_TRUE(run.files.count("Fames.wdh"));
+  EXPECT_EQ(run.files.at("Fames.wdh").size(), 2580u);
+  EXPECT_EQ(run.files.at("end.dump"), std::string(307200, '\0'));  // cleared at the end
+}
+
+TEST_F(ReplayTool, TonesAreListedAsStartHertzLength) {
+  const RunResult run =
+      RunText("wait 300\nclick 320 240\nwait 300\nclick 40 14\nwait 300\ntones t.txt\n");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::string& tones = run.files.at("t.txt");
+  EXPECT_FALSE(tones.empty()) << "the click on \"Weiter\" sounds";
+  EXPECT_TRUE(std::regex_match(tones, std::regex("(\\d+ \\d+ \\d+\n)+"))) << tones;
+}
+
+TEST_F(ReplayTool, TheTextScreenComesOutInUtf8) {
+  const RunResult run = RunText(
+      "display other\nwait 100\ntextscreen before.txt\ntype \\r\nwait 100\n"
+      "textscreen after.txt\n");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::string dashes(78, '-');
+  const std::string message = dashes + "\nAchtung!\n" +
+                              "Es ist ein Problem mit der verfügbaren Hardware aufgetreten:\n" +
+                              "Kolorix benötigt ein VGA-Grafikkarte,\n" +
+                              "Bitte stellen Sie sicher daß eine solche Karte installiert ist!\n" +
+                              "Graph: No error\n" + dashes + "\n";
+  EXPECT_EQ(run.files.at("before.txt"), message);
+  EXPECT_EQ(run.files.at("after.txt"), message);
+  EXPECT_FALSE(run.files.count("Fames.wdh"));
+}
+
+}  // namespace
