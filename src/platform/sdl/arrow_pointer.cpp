@@ -11,7 +11,7 @@ namespace {
 constexpr std::array<std::string_view, 19> kArrow = {
     "X",        "XX",        "XoX",        "XooX",        "XoooX",        "XooooX",   "XoooooX",
     "XooooooX", "XoooooooX", "XooooooooX", "XoooooooooX", "XooooooXXXXX", "XoooXooX", "XooXXooX",
-    "XoX XooX", "XX   XooX", "X    XooX",  "      XooX",  "      XX",
+    "XoX XooX", "XX   XooX", "X    XooX",  "      XooX",  "       XX",
 };
 constexpr int kArrowWidth = 12;
 constexpr std::uint32_t kOutline = 0xFF000000u;
