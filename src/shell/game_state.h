@@ -34,6 +34,9 @@ struct BoardImages {
 };
 BoardImages& Images();
 
+// The game state of the running program (reset at every start of the program).
+GameState& ProgramState();
+
 // x of the centre of board row n (1 to 10).
 constexpr int RowCentreX(int n) {
   return 590 - 53 * (n - 1);

@@ -164,7 +164,8 @@ int RunProgram() {
     halloffame::ClearHallOfFame();
     halloffame::LoadHallOfFame();
     platform::SeedRandomFromTimeOfDay();
-    GameState state;
+    GameState& state = ProgramState();
+    state = GameState{};
     try {
       SetUpGame(state);
       RunGames(state);

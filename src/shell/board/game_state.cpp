@@ -7,4 +7,9 @@ BoardImages& Images() {
   return images;
 }
 
+GameState& ProgramState() {
+  static GameState state;
+  return state;
+}
+
 }  // namespace shell
