@@ -1,0 +1,274 @@
+// The whole program on the headless device: start-up, the main loop and shutdown.
+#include "shell/program.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "shell/game_state.h"
+#include "support/headless_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kLeft = testsupport::kLeftButton;
+
+// Screen points inside the widgets of the main screen.
+constexpr int kLevelIX = 40, kLevelIIX = 115, kNeuX = 190, kTrainerX = 447, kInfoX = 523,
+              kEndeX = 599, kTopY = 14;
+constexpr int kOkX = 592, kOkY = 389;
+int FieldX(int index) {
+  return 322 + 40 * index + 19;
+}
+constexpr int kFieldY = 389;
+constexpr int kHoleY[] = {210, 250, 290, 330};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class ProgramTest : public testsupport::HeadlessFixture {
+ protected:
+  void SetUp() override {
+    HeadlessFixture::SetUp();
+    char pattern[] = "/tmp/kolorix-shell-XXXXXX";
+    dir_ = mkdtemp(pattern);
+    previous_ = fs::current_path();
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove_all(dir_);
+  }
+
+  // Runs the program until it ends (true) or the scripted input runs out (false).
+  bool Run() {
+    try {
+      EXPECT_EQ(shell::RunProgram(), 0);
+      return true;
+    } catch (const platform::InputExhausted&) {
+      return false;
+    }
+  }
+  // A key ends the intro, "Weiter" ends the instructions.
+  void ReachBoard() {
+    Type("\r");
+    Wait(20);
+    Click(40, 14);
+    Wait(20);
+  }
+  // Chooses each colour and plugs it into board row `row`.
+  void PlaceGuess(int row, const shell::Combination& colours) {
+    const int rowX = shell::RowCentreX(row);
+    for (int hole = 0; hole < 4; ++hole) {
+      Click(FieldX(FieldIndex(colours[hole])), kFieldY);
+      Click(rowX, kHoleY[hole]);
+    }
+  }
+  static int FieldIndex(int colour) {
+    constexpr int kColours[] = {1, 2, 4, 5, 14, 15};
+    for (int i = 0; i < 6; ++i) {
+      if (kColours[i] == colour) return i;
+    }
+    return 0;
+  }
+  shell::GameState& state() { return shell::ProgramState(); }
+  std::vector<int> Rect(int left, int top, int right, int bottom) {
+    std::vector<int> pixels;
+    for (int y = top; y <= bottom; ++y) {
+      for (int x = left; x <= right; ++x) pixels.push_back(Pixel(x, y));
+    }
+    return pixels;
+  }
+  std::vector<int> Board() { return Rect(12, 122, 623, 358); }
+
+  fs::path dir_, previous_;
+};
+
+TEST_F(ProgramTest, DisplayProblemsGiveTheHardwareMessageWithoutDrawing) {
+  struct Case {
+    platform::DisplayKind display;
+    const char* graphLine;
+  };
+  for (const Case& c :
+       {Case{platform::DisplayKind::other, "Graph: No error"},
+        Case{platform::DisplayKind::none, "Graph: Graphics hardware not detected"}}) {
+    InstallFresh({.display = c.display});
+    { std::ofstream("Fames.wdh", std::ios::binary) << "old"; }
+    Type("\r");
+    ASSERT_TRUE(Run());
+    const std::string dashes(78, '-');
+    EXPECT_EQ(Device().TextScreen(),
+              dashes +
+                  "\nAchtung!\n"
+                  "Es ist ein Problem mit der verfügbaren Hardware aufgetreten:\n"
+                  "Kolorix benötigt ein VGA-Grafikkarte,\n"
+                  "Bitte stellen Sie sicher daß eine solche Karte installiert ist!\n" +
+                  c.graphLine + "\n" + dashes + "\n");
+    EXPECT_FALSE(Device().GraphicsOpen());
+    EXPECT_TRUE(Device().Tones().empty());
+    EXPECT_EQ(ReadFile("Fames.wdh"), "old");
+  }
+}
+
+TEST_F(ProgramTest, WithoutAMouseDriverTheIntroComesFirstThenTheMessage) {
+  InstallFresh({.mouseDriver = false});
+  Type("x");
+  Wait(20);
+  Type("\r");
+  ASSERT_TRUE(Run());
+  const std::string dashes(78, '-');
+  const std::string pad(16, ' ');
+  EXPECT_EQ(Device().TextScreen(),
+            dashes + "\n      ! Info :  Es konnte kein Maustreiber gefunden werden!\n" + pad +
+                "Das aktuelle Program wird abgebrochen!\n" + pad +
+                "Bitte stellen Sie sicher, daß ein kompatibler\n" + pad +
+                "Treiber installiert wurde und starten Sie ihr\n" + pad + "Programm neu!\n" + pad +
+                "[Taste]\n\n" + dashes + "\n");
+  EXPECT_FALSE(fs::exists("Fames.wdh")) << "the Hall of Fame is not saved";
+}
+
+TEST_F(ProgramTest, IntroWaitsForAKeyOrTheLeftButton) {
+  // The right button alone does not end the intro.
+  MoveTo(300, 300);
+  Press(testsupport::kRightButton);
+  Wait(100);
+  Release();
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(Pixel(300, 400), 4) << "the intro's red peg is still there";
+  InstallFresh({});
+  Click(600, 20);  // on a "Wendrath" picture
+  Wait(50);
+  EXPECT_FALSE(Run());
+  EXPECT_NE(Pixel(300, 400), 4) << "the intro has gone";
+}
+
+TEST_F(ProgramTest, MainScreenRowsAreCopiesOfRowOne) {
+  ReachBoard();
+  EXPECT_FALSE(Run());
+  const auto row = [&](int n) {
+    const int left = shell::RowCentreX(n) - 25;
+    return Rect(left, 150, left + 52, 190);  // the key-pin boxes, untouched by the marker
+  };
+  for (int n = 2; n <= 10; ++n) EXPECT_EQ(row(n), row(1)) << "row " << n;
+  const auto holes = [&](int n) {
+    const int left = shell::RowCentreX(n) - 24;
+    return Rect(left, 192, left + 47, 349);  // inside the current-row marker
+  };
+  for (int n = 2; n <= 10; ++n) EXPECT_EQ(holes(n), holes(1)) << "row " << n;
+  // The marker of row 1 in colour 5, and the other rows' places in the face colour.
+  EXPECT_EQ(Pixel(565, 191), 5);
+  EXPECT_EQ(Pixel(614, 350), 5);
+  EXPECT_EQ(Pixel(565 - 53, 350), 7);
+  EXPECT_EQ(Pixel(FieldX(3), kFieldY), 0) << "the fourth field is drawn in colour 0";
+  EXPECT_EQ(state().attempt, 1);
+  EXPECT_EQ(state().rowX, 590);
+}
+
+TEST_F(ProgramTest, DrawingTheMainScreenSoundsOneClick) {
+  Type("\r");
+  Wait(20);
+  Click(40, 14);
+  EXPECT_FALSE(Run());
+  // The "Weiter" press sounds 2000 Hz; the pressed "Level I" of the main screen once more.
+  int clicks = 0;
+  for (const auto& tone : Device().Tones()) clicks += tone.hertz == 2000;
+  EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(ProgramTest, LevelButtonsSwitchOnlyBeforeTheFirstScoredAttempt) {
+  ReachBoard();
+  Click(kLevelIX, kTopY);  // the level already chosen: nothing happens
+  Click(kLevelIIX, kTopY);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(state().level, 2);
+  EXPECT_EQ(Pixel(FieldX(3), kFieldY), 0);
+
+  InstallFresh({});
+  ReachBoard();
+  PlaceGuess(1, {1, 2, 4, 5});
+  Click(kOkX, kOkY);
+  Click(kLevelIIX, kTopY);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(state().level, 1);
+  EXPECT_EQ(state().attempt, 2);
+}
+
+TEST_F(ProgramTest, NeuResetsTheBoardAndTheSelectedColour) {
+  ReachBoard();
+  EXPECT_FALSE(Run());
+  const std::vector<int> freshBoard = Board();
+
+  InstallFresh({});
+  ReachBoard();
+  PlaceGuess(1, {1, 2, 4, 14});
+  Click(kOkX, kOkY);
+  Click(FieldX(5), kFieldY);
+  Click(kNeuX, kTopY);
+  Wait(1000);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(state().attempt, 1);
+  EXPECT_EQ(state().selectedColour, 1);
+  EXPECT_EQ(state().guess, (shell::Combination{0, 0, 0, 0}));
+  EXPECT_EQ(Pixel(480, 445), 1) << "the selected-colour display shows colour 1";
+  EXPECT_EQ(Board(), freshBoard);
+}
+
+TEST_F(ProgramTest, TrainerKeepsTheCombinationAndSwitchingOffPicksAgain) {
+  ReachBoard();
+  EXPECT_FALSE(Run());
+  const shell::Combination first = state().hiddenCombination;
+  const std::vector<int> cappedColumn = Rect(20, 190, 70, 350);
+
+  InstallFresh({});
+  ReachBoard();
+  PlaceGuess(1, {1, 2, 4, 14});
+  Click(kOkX, kOkY);
+  Wait(3000);  // a new hundredth of a second: a fresh pick would differ
+  Click(kTrainerX, kTopY);
+  Click(kLevelIIX, kTopY);  // a level change in trainer mode keeps it too
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(state().trainerMode, 1);
+  EXPECT_EQ(state().level, 2);
+  EXPECT_EQ(state().attempt, 1);
+  EXPECT_EQ(state().hiddenCombination, first);
+  EXPECT_EQ(Rect(20, 190, 70, 350), cappedColumn);
+}
+
+TEST_F(ProgramTest, InfoWritesItsLineAndEndeSavesAndEnds) {
+  ReachBoard();
+  Click(kInfoX, kTopY);
+  Click(kEndeX, kTopY);
+  ASSERT_TRUE(Run());
+  EXPECT_FALSE(Device().GraphicsOpen());
+  EXPECT_EQ(fs::file_size("Fames.wdh"), 2580u);
+}
+
+TEST_F(ProgramTest, ClosingTheWindowEndsLikeEnde) {
+  ReachBoard();
+  Wait(100);
+  ScheduleQuit(NowMs() + 500);
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(fs::file_size("Fames.wdh"), 2580u);
+}
+
+TEST_F(ProgramTest, OkIsIgnoredWhileAHoleIsEmpty) {
+  ReachBoard();
+  Click(FieldX(2), kFieldY);
+  for (int hole = 0; hole < 3; ++hole) Click(590, kHoleY[hole]);
+  Click(kOkX, kOkY);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(state().attempt, 1);
+  EXPECT_EQ(state().guess, (shell::Combination{4, 4, 4, 0}));
+}
+
+}  // namespace
