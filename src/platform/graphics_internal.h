@@ -1,0 +1,54 @@
+// What the rasteriser's source files share: the clip rectangle in screen coordinates and
+// a plotting target that has already bumped the screen generation.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/graphics.h"
+
+namespace platform::raster {
+
+// Inclusive rectangle in absolute screen coordinates; empty when left > right.
+struct ClipRect {
+  std::int64_t left, top, right, bottom;
+  bool Contains(std::int64_t x, std::int64_t y) const {
+    return x >= left && x <= right && y >= top && y <= bottom;
+  }
+  // Whether the inclusive box [x1, x2] x [y1, y2] touches this rectangle.
+  bool Touches(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) const {
+    return x2 >= left && x1 <= right && y2 >= top && y1 <= bottom;
+  }
+};
+
+// One drawing operation's view of the screen. Taking one counts as a write, so devices
+// present after it. Coordinates given to it are absolute.
+class Target {
+ public:
+  Target();
+  std::int64_t originX() const { return originX_; }
+  std::int64_t originY() const { return originY_; }
+  const ClipRect& clip() const { return clip_; }
+  void Plot(std::int64_t x, std::int64_t y, std::uint8_t colour) {
+    if (clip_.Contains(x, y)) pixels_[y * kScreenWidth + x] = colour;
+  }
+  // Span [x1, x2] on row y, clipped.
+  void Span(std::int64_t x1, std::int64_t x2, std::int64_t y, std::uint8_t colour);
+  std::uint8_t* pixels() { return pixels_; }
+
+ private:
+  std::uint8_t* pixels_;
+  ClipRect clip_;
+  std::int64_t originX_, originY_;
+};
+
+// The rectangle drawing may touch now: the viewport when clipping is on, always within
+// the screen.
+ClipRect ActiveClip();
+std::uint8_t ColourByte(int colour);  // colour numbers keep their low four bits
+
+// Bresenham line between absolute points, both ends drawn, clipped exactly (the pixels
+// inside the clip are the ones the unclipped line would have there).
+void RasterLine(Target& target, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                std::uint8_t colour);
+
+}  // namespace platform::raster

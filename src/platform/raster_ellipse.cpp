@@ -1,0 +1,239 @@
+// Circles, elliptic arcs and filled ellipses.
+//
+// Every figure starts from one outline per pair of radii: the midpoint ellipse, an
+// 8-connected ring of pixels that a 4-connected flood fill cannot cross. An arc is a
+// stretch of that same ring, from the pixel nearest its start angle to the pixel nearest
+// its end angle, so arcs sharing an end angle share that end pixel, and arcs of one ellipse
+// never stray from the full figure. Angles are parametric: angle t lies at
+// (xRadius cos t, -yRadius sin t) from the centre, upwards on the screen for 90 degrees.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <vector>
+
+#include "platform/graphics_internal.h"
+
+namespace platform {
+namespace {
+
+using raster::Target;
+
+// Larger radii (and negative ones) draw nothing; 16-bit radii are all the game knows,
+// and this keeps the midpoint arithmetic inside 64 bits.
+constexpr std::int64_t kMaxRadius = 32767;
+
+struct Offset {
+  std::int32_t x, y;  // from the centre, y downwards
+};
+
+// The quarter with x, y >= 0, from (xRadius, 0) to (0, yRadius); both radii >= 1.
+std::vector<Offset> QuarterOutline(std::int64_t rx, std::int64_t ry) {
+  const std::int64_t rx2 = rx * rx, ry2 = ry * ry;
+  std::vector<Offset> points;
+  std::int64_t x = 0, y = ry;
+  std::int64_t px = 0, py = 2 * rx2 * y;
+  auto emit = [&] {
+    points.push_back({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
+  };
+  emit();
+  // Decision values are kept four times too large so that they stay whole numbers.
+  std::int64_t p = 4 * ry2 - 4 * rx2 * ry + rx2;
+  while (px < py) {
+    ++x;
+    px += 2 * ry2;
+    if (p < 0) {
+      p += 4 * (ry2 + px);
+    } else {
+      --y;
+      py -= 2 * rx2;
+      p += 4 * (ry2 + px - py);
+    }
+    emit();
+  }
+  p = 4 * (ry2 * (x * x + x) + rx2 * ((y - 1) * (y - 1) - ry2)) + ry2;
+  while (y > 0) {
+    --y;
+    py -= 2 * rx2;
+    if (p > 0) {
+      p += 4 * (rx2 - py);
+    } else {
+      ++x;
+      px += 2 * ry2;
+      p += 4 * (rx2 - py + px);
+    }
+    emit();
+  }
+  // Very flat ellipses reach the axis before the tip; the rest of the tip is a run.
+  while (x < rx) {
+    ++x;
+    emit();
+  }
+  std::reverse(points.begin(), points.end());
+  return points;
+}
+
+// The whole ring, counter-clockwise on the screen from angle 0, each pixel once.
+std::vector<Offset> FullOutline(std::int64_t rx, std::int64_t ry) {
+  const std::vector<Offset> q = QuarterOutline(rx, ry);
+  std::vector<Offset> ring;
+  ring.reserve(q.size() * 4);
+  for (const Offset& o : q) ring.push_back({o.x, -o.y});
+  for (auto it = q.rbegin(); it != q.rend(); ++it) {
+    if (it->x != 0) ring.push_back({-it->x, -it->y});
+  }
+  for (const Offset& o : q) {
+    if (o.y != 0) ring.push_back({-o.x, o.y});
+  }
+  for (auto it = q.rbegin(); it != q.rend(); ++it) {
+    if (it->x != 0 && it->y != 0) ring.push_back({it->x, it->y});
+  }
+  return ring;
+}
+
+double Mod360(double a) {
+  const double m = std::fmod(a, 360.0);
+  return m < 0 ? m + 360.0 : m;
+}
+
+// The angles an arc covers: from `start` counter-clockwise through `sweep` degrees.
+struct AngleRange {
+  double start;
+  double sweep;
+  bool full;
+  double end() const { return Mod360(start + sweep); }
+  bool Covers(double angle) const { return full || Mod360(angle - start) <= sweep; }
+};
+
+AngleRange ArcAngles(int startAngle, int endAngle) {
+  const std::int64_t s = startAngle, e = endAngle;
+  if (e - s >= 360) return {0, 360, true};
+  std::int64_t sweep = e - s;
+  if (s > e) {
+    sweep = ((sweep % 360) + 360) % 360;
+    if (sweep == 0) return {0, 360, true};  // running from start round to the same angle
+  }
+  return {Mod360(static_cast<double>(s)), static_cast<double>(sweep), false};
+}
+
+double ParametricAngle(const Offset& o, std::int64_t rx, std::int64_t ry) {
+  const double a = std::atan2(-static_cast<double>(o.y) / static_cast<double>(ry),
+                              static_cast<double>(o.x) / static_cast<double>(rx));
+  return Mod360(a * 180.0 / std::numbers::pi);
+}
+
+// The ring index whose angle is nearest to `angle`; the first of equals.
+std::size_t NearestIndex(const std::vector<double>& angles, double angle) {
+  std::size_t best = 0;
+  double bestDistance = 1e9;
+  for (std::size_t i = 0; i < angles.size(); ++i) {
+    const double d = std::abs(angles[i] - angle);
+    const double distance = std::min(d, 360.0 - d);
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = i;
+    }
+  }
+  return best;
+}
+
+void PlotRingStretch(Target& target, std::int64_t cx, std::int64_t cy,
+                     const std::vector<Offset>& ring, std::int64_t rx, std::int64_t ry,
+                     const AngleRange& range, std::uint8_t colour) {
+  std::size_t first = 0, count = ring.size();
+  if (!range.full) {
+    std::vector<double> angles(ring.size());
+    for (std::size_t i = 0; i < ring.size(); ++i) angles[i] = ParametricAngle(ring[i], rx, ry);
+    first = NearestIndex(angles, range.start);
+    const std::size_t last = NearestIndex(angles, range.end());
+    count = (last + ring.size() - first) % ring.size() + 1;
+    // Nearly full arcs whose two ends land on one pixel are the whole ring.
+    if (count == 1 && range.sweep > 180) count = ring.size();
+  }
+  for (std::size_t k = 0; k < count; ++k) {
+    const Offset& o = ring[(first + k) % ring.size()];
+    target.Plot(cx + o.x, cy + o.y, colour);
+  }
+}
+
+// An ellipse with a zero radius is a straight segment (or a point); the arc is the part
+// of it the covered angles reach.
+void PlotFlatArc(Target& target, std::int64_t cx, std::int64_t cy, std::int64_t rx, std::int64_t ry,
+                 const AngleRange& range, std::uint8_t colour) {
+  const bool horizontal = ry == 0;
+  const double radius = static_cast<double>(horizontal ? rx : ry);
+  auto position = [&](double degrees) {
+    const double t = degrees * std::numbers::pi / 180.0;
+    return horizontal ? radius * std::cos(t) : -radius * std::sin(t);
+  };
+  double lo = std::min(position(range.start), position(range.end()));
+  double hi = std::max(position(range.start), position(range.end()));
+  for (double axisAngle : {0.0, 90.0, 180.0, 270.0}) {
+    if (!range.Covers(axisAngle)) continue;
+    lo = std::min(lo, position(axisAngle));
+    hi = std::max(hi, position(axisAngle));
+  }
+  const std::int64_t from = std::lround(lo), to = std::lround(hi);
+  if (horizontal) {
+    raster::RasterLine(target, cx + from, cy, cx + to, cy, colour);
+  } else {
+    raster::RasterLine(target, cx, cy + from, cx, cy + to, colour);
+  }
+}
+
+bool RadiiDrawable(std::int64_t rx, std::int64_t ry) {
+  return rx >= 0 && ry >= 0 && rx <= kMaxRadius && ry <= kMaxRadius;
+}
+
+void PlotArc(Target& target, std::int64_t cx, std::int64_t cy, std::int64_t rx, std::int64_t ry,
+             const AngleRange& range, std::uint8_t colour) {
+  if (!target.clip().Touches(cx - rx, cy - ry, cx + rx, cy + ry)) return;
+  if (rx == 0 || ry == 0) {
+    PlotFlatArc(target, cx, cy, rx, ry, range, colour);
+    return;
+  }
+  PlotRingStretch(target, cx, cy, FullOutline(rx, ry), rx, ry, range, colour);
+}
+
+}  // namespace
+
+void DrawEllipticArc(int x, int y, int startAngle, int endAngle, int xRadius, int yRadius) {
+  if (!RadiiDrawable(xRadius, yRadius)) return;
+  Target target;
+  PlotArc(target, target.originX() + x, target.originY() + y, xRadius, yRadius,
+          ArcAngles(startAngle, endAngle), raster::ColourByte(DrawingColour()));
+}
+
+void DrawArc(int x, int y, int startAngle, int endAngle, int radius) {
+  DrawEllipticArc(x, y, startAngle, endAngle, radius, radius);
+}
+
+void DrawCircle(int x, int y, int radius) {
+  DrawEllipticArc(x, y, 0, 360, radius, radius);
+}
+
+void FillEllipse(int x, int y, int xRadius, int yRadius) {
+  if (!RadiiDrawable(xRadius, yRadius)) return;
+  Target target;
+  const std::int64_t cx = target.originX() + x, cy = target.originY() + y;
+  if (!target.clip().Touches(cx - xRadius, cy - yRadius, cx + xRadius, cy + yRadius)) return;
+  const AngleRange whole{0, 360, true};
+  const std::uint8_t outline = raster::ColourByte(DrawingColour());
+  if (xRadius == 0 || yRadius == 0) {
+    PlotFlatArc(target, cx, cy, xRadius, yRadius, whole, outline);
+    return;
+  }
+  // Each row is filled out to the outline's widest pixel; the outline then covers its own.
+  std::vector<std::int32_t> widest(static_cast<std::size_t>(yRadius) + 1, 0);
+  for (const Offset& o : QuarterOutline(xRadius, yRadius)) {
+    widest[o.y] = std::max(widest[o.y], o.x);
+  }
+  const std::uint8_t inside = raster::ColourByte(FillColour());
+  for (std::int64_t dy = 0; dy <= yRadius; ++dy) {
+    target.Span(cx - widest[dy], cx + widest[dy], cy + dy, inside);
+    if (dy != 0) target.Span(cx - widest[dy], cx + widest[dy], cy - dy, inside);
+  }
+  PlotRingStretch(target, cx, cy, FullOutline(xRadius, yRadius), xRadius, yRadius, whole, outline);
+}
+
+}  // namespace platform
