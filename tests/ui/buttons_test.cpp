@@ -183,6 +183,10 @@ struct MouseCase {
   std::int16_t trainerAfter = 0;
 };
 
+void PrintTo(const MouseCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 constexpr std::uint64_t kNever = 1'000'000;
 
 // Button (100, 100): hit 101..174 x 101..124, hold 100..175 x 100..125.

@@ -128,6 +128,10 @@ struct FieldCase {
   bool pressed;
 };
 
+void PrintTo(const FieldCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 // Field at (362, 370): hit 363..399 x 371..407, hold 362..400 x 370..408.
 const std::vector<FieldCase>& FieldCases() {
   static const std::vector<FieldCase> cases = {
