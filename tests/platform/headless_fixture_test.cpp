@@ -58,6 +58,10 @@ TEST_F(Fixture, AWaitThatNeverEndsIsCutOffAfterTheGraceTime) {
 }
 
 TEST_F(Fixture, EachTestStartsOnAFreshDeviceWithTheMouseReset) {
+  platform::SetDrawingColour(12);
+  platform::DrawLine(0, 0, 639, 479);
+  InstallFresh({});
+  EXPECT_EQ(platform::DrawingColour(), 15);
   EXPECT_EQ(NowMs(), 0u);
   EXPECT_FALSE(platform::PointerShown());
   platform::ShowPointer();

@@ -37,9 +37,11 @@ class HeadlessFixture : public ::testing::Test {
   // Override to test without a mouse driver, with little memory, and so on.
   virtual platform::HeadlessDevice::Config DeviceConfig() const { return {}; }
 
-  // Installs a new device (and forgets the timeline); the drawing state starts over.
+  // Installs a new device (and forgets the timeline); the drawing state starts over and
+  // the picture is all colour 0, whatever an earlier test drew.
   void InstallFresh(platform::HeadlessDevice::Config config) {
     platform::ResetDrawingState();
+    platform::ClearScreen();
     auto device = std::make_unique<platform::HeadlessDevice>(config);
     device_ = device.get();
     platform::InstallDevice(std::move(device));
