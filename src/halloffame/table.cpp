@@ -38,6 +38,7 @@ void SaveHallOfFame() {
   std::vector<Record> records;
   for (const HallOfFameEntry& entry : hallOfFame) records.push_back(EncodeRecord(entry));
   if (!ReplaceFile(kFileName, records)) platform::Beep(1000, 100);
+  platform::FilesChanged();
 }
 
 }  // namespace halloffame

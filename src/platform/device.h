@@ -70,6 +70,10 @@ class Device {
   virtual void WriteTextLine(std::string_view cp437) = 0;
   // Waits for Enter; end of input counts as Enter.
   virtual std::string ReadTextLine() = 0;
+
+  // Files in the current directory were written. A device whose files live in memory and
+  // are kept elsewhere (the browser's storage) saves them now; others need do nothing.
+  virtual void FilesChanged() {}
 };
 
 void InstallDevice(std::unique_ptr<Device> device);

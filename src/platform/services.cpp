@@ -132,6 +132,9 @@ std::int64_t FreeDiskBytes() {
 std::int64_t FreeHeapBytes() {
   return CurrentDevice().FreeHeapBytes();
 }
+void FilesChanged() {
+  CurrentDevice().FilesChanged();
+}
 
 // The text screen is the user's terminal; wiping what it already shows would destroy the
 // user's own output, so clearing is left out there and on every device.

@@ -51,6 +51,8 @@ int RandomBelow(int n);  // 0 <= r < n; 0 for n <= 0
 // System.
 std::int64_t FreeDiskBytes();
 std::int64_t FreeHeapBytes();
+// Tells the device that files in the current directory were written (after a save).
+void FilesChanged();
 
 // Text screen.
 void ClearTextScreen();
