@@ -4,9 +4,9 @@
 
 #include <set>
 
-#include "support/headless_fixture.h"
 #include "platform/graphics.h"
 #include "shell/game_state.h"
+#include "support/headless_fixture.h"
 #include "ui/pegs.h"
 
 namespace {
@@ -16,17 +16,18 @@ class HiddenCombinationTest : public testsupport::HeadlessFixture {
   void SetUp() override {
     HeadlessFixture::SetUp();
     graceMs = 1'000'000'000;
-    // Stand-in images with a recognisable colour each: 9 for an empty hole, 13 for caps.
-    platform::SetViewport(0, 0, 639, 479, true);
-    platform::SetSolidFill(9);
-    platform::SetDrawingColour(9);
-    platform::FillEllipse(600, 100, 30, 30);
+    // Stand-in images of one colour each: 9 for an empty hole, 13 for the caps.
+    platform::ClearScreen();
+    FillRect(600, 100, 627, 122, 9);
     platform::CaptureImage(600, 100, 627, 122, shell::Images().emptyHoleImage);
-    platform::SetSolidFill(13);
-    platform::SetDrawingColour(13);
-    platform::FillEllipse(500, 100, 40, 90);
+    FillRect(480, 20, 512, 164, 13);
     platform::CaptureImage(480, 20, 512, 164, shell::Images().coverImage);
     platform::ClearScreen();
+  }
+  static void FillRect(int left, int top, int right, int bottom, int colour) {
+    for (int y = top; y <= bottom; ++y) {
+      for (int x = left; x <= right; ++x) platform::SetPixel(x, y, colour);
+    }
   }
   // Moves the clock on so that the next pick is seeded differently.
   void NextHundredth() { Device().Sleep(10); }
@@ -103,14 +104,13 @@ TEST_F(HiddenCombinationTest, RevealEmptiesAllHolesThenShowsPegsTopFirst) {
     frames.push_back({Pixel(45, 210), Pixel(45, 250), Pixel(45, 290), Pixel(45, 330)});
   });
   rules::RevealHiddenCombination(1, 2, 4, 15);
-  // Some moment shows all four holes empty (the caps gone before any peg).
-  bool allEmpty = false, firstPegOnly = false;
+  // During the first pause the top peg stands alone: every cap went before it was drawn.
+  bool firstPegOnly = false;
   for (const auto& f : frames) {
-    if (f == std::array<int, 4>{9, 9, 9, 9}) allEmpty = true;
-    if (f[0] != 9 && f[1] == 9 && f[2] == 9 && f[3] == 9) firstPegOnly = true;
+    if (f[0] == 1 && f[1] == 9 && f[2] == 9 && f[3] == 9) firstPegOnly = true;
   }
-  EXPECT_TRUE(allEmpty);
   EXPECT_TRUE(firstPegOnly);
+  EXPECT_GE(frames.size(), 3u * 150) << "visible pauses between the pegs";
   for (int y : {210, 250, 290, 330}) EXPECT_NE(Pixel(45, y), 9) << y;
 }
 

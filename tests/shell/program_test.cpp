@@ -165,10 +165,10 @@ TEST_F(ProgramTest, MainScreenRowsAreCopiesOfRowOne) {
     return Rect(left, 192, left + 47, 349);  // inside the current-row marker
   };
   for (int n = 2; n <= 10; ++n) EXPECT_EQ(holes(n), holes(1)) << "row " << n;
-  // The marker of row 1 in colour 5, and the other rows' places in the face colour.
+  // The marker of row 1 in colour 5; at the same place of row 2 the face colour shows.
   EXPECT_EQ(Pixel(565, 191), 5);
-  EXPECT_EQ(Pixel(614, 350), 5);
-  EXPECT_EQ(Pixel(565 - 53, 350), 7);
+  EXPECT_EQ(Pixel(614, 300), 5);
+  EXPECT_EQ(Pixel(614 - 53, 300), 7);
   EXPECT_EQ(Pixel(FieldX(3), kFieldY), 0) << "the fourth field is drawn in colour 0";
   EXPECT_EQ(state().attempt, 1);
   EXPECT_EQ(state().rowX, 590);
