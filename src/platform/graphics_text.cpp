@@ -1,0 +1,181 @@
+// Text: the 8 x 8 bitmap font (scaled by whole numbers above size 1) and the stroked
+// Triplex and Gothic fonts, drawn as 1-pixel lines between their scaled points.
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/font_data.h"
+#include "platform/graphics_internal.h"
+
+namespace platform {
+namespace {
+
+using raster::Target;
+
+// Stroked sizes as multiples of the design size 4, whose capitals are kDesignCapPixels
+// tall: 1/2, 2/3, 5/6, 1, 4/3, 5/3, 2, 5/2, 3, 4 for sizes 1 to 10.
+constexpr int kDesignCapPixels = 12;
+struct Ratio {
+  std::int64_t numerator, denominator;
+};
+constexpr Ratio kSizeMultipliers[] = {{1, 2}, {2, 3}, {5, 6}, {1, 1}, {4, 3},
+                                      {5, 3}, {2, 1}, {5, 2}, {3, 1}, {4, 1}};
+constexpr int kLargestSize = 10;
+
+const fonts::StrokeFont* StrokeFontFor(int font) {
+  if (font == kTriplexFont) return &fonts::kTriplex;
+  if (font == kGothicFont) return &fonts::kGothic;
+  return nullptr;  // every other number draws with the bitmap font
+}
+
+int ClampedSize(int size) {
+  return std::clamp(size, 1, kLargestSize);
+}
+
+int BitmapScale(int size) {
+  return ClampedSize(size);
+}
+
+// Font units to pixels for a stroked font at a size; sizes outside 1-10 are clamped.
+struct StrokeScale {
+  std::int64_t numerator, denominator;
+  StrokeScale(const fonts::StrokeFont& font, int size) {
+    const Ratio m = kSizeMultipliers[ClampedSize(size) - 1];
+    numerator = m.numerator * kDesignCapPixels;
+    denominator = m.denominator * font.capHeight;
+  }
+  // Rounded to the nearest pixel, halves upwards, also for negative values.
+  std::int64_t Pixels(std::int64_t units) const {
+    const std::int64_t twice = 2 * units * numerator + denominator;
+    const std::int64_t divisor = 2 * denominator;
+    return twice >= 0 ? twice / divisor : -((-twice + divisor - 1) / divisor);
+  }
+};
+
+std::int64_t StrokeAdvanceUnits(const fonts::StrokeFont& font, std::string_view text) {
+  std::int64_t units = 0;
+  for (unsigned char c : text) units += font.glyphs[c].advance;
+  return units;
+}
+
+std::int64_t WidthInPixels(std::string_view text) {
+  if (const fonts::StrokeFont* font = StrokeFontFor(TextFont())) {
+    return StrokeScale(*font, TextSize()).Pixels(StrokeAdvanceUnits(*font, text));
+  }
+  return static_cast<std::int64_t>(text.size()) * 8 * BitmapScale(TextSize());
+}
+
+std::int64_t HeightInPixels() {
+  if (const fonts::StrokeFont* font = StrokeFontFor(TextFont())) {
+    return StrokeScale(*font, TextSize()).Pixels(font->capHeight);
+  }
+  return 8 * BitmapScale(TextSize());
+}
+
+// The left edge of the text for the horizontal justification about x.
+std::int64_t LeftEdge(std::int64_t x, std::int64_t width) {
+  switch (TextHorizontalJustify()) {
+    case kCentreText:
+      return x - width / 2;
+    case kRightText:
+      return x - width;
+    default:
+      return x;
+  }
+}
+
+// The top row of the bitmap font's cells for the vertical justification about y.
+std::int64_t CellTop(std::int64_t y, std::int64_t height) {
+  switch (TextVerticalJustify()) {
+    case kBottomText:
+      return y - height + 1;
+    case kCentreTextVertically:
+      return y - height / 2;
+    default:
+      return y;
+  }
+}
+
+// The baseline of a stroked text: its capitals span capPixels + 1 rows up to it, and
+// the justification places that span about y. Descenders hang below.
+std::int64_t Baseline(std::int64_t y, std::int64_t capPixels) {
+  switch (TextVerticalJustify()) {
+    case kBottomText:
+      return y;
+    case kCentreTextVertically:
+      return y + capPixels / 2;
+    default:
+      return y + capPixels;
+  }
+}
+
+void DrawBitmapText(Target& target, std::int64_t left, std::int64_t top, int scale,
+                    std::string_view text, std::uint8_t colour) {
+  for (unsigned char c : text) {
+    const std::uint8_t* rows = fonts::kBitmapGlyphs[c];
+    for (int row = 0; row < 8; ++row) {
+      for (int column = 0; column < 8; ++column) {
+        if (!(rows[row] & (0x80 >> column))) continue;
+        for (int dy = 0; dy < scale; ++dy) {
+          const std::int64_t px = left + column * scale;
+          target.Span(px, px + scale - 1, top + row * scale + dy, colour);
+        }
+      }
+    }
+    left += 8 * scale;
+  }
+}
+
+void DrawStrokedText(Target& target, const fonts::StrokeFont& font, const StrokeScale& scale,
+                     std::int64_t left, std::int64_t baseline, std::string_view text,
+                     std::uint8_t colour) {
+  std::int64_t pen = 0;  // in font units, so rounding never accumulates along the line
+  for (unsigned char c : text) {
+    const fonts::StrokeGlyph& glyph = font.glyphs[c];
+    bool penDown = false;
+    std::int64_t lastX = 0, lastY = 0;
+    for (int i = 0; i < glyph.pointCount; ++i) {
+      const fonts::StrokePoint& p = font.points[glyph.firstPoint + i];
+      if (p.x == fonts::kPenUp) {
+        penDown = false;
+        continue;
+      }
+      const std::int64_t x = left + scale.Pixels(pen + p.x), y = baseline + scale.Pixels(p.y);
+      if (penDown) {
+        raster::RasterLine(target, lastX, lastY, x, y, colour);
+      } else if (i + 1 == glyph.pointCount ||
+                 font.points[glyph.firstPoint + i + 1].x == fonts::kPenUp) {
+        target.Plot(x, y, colour);  // a polyline of one point is a dot
+      }
+      lastX = x;
+      lastY = y;
+      penDown = true;
+    }
+    pen += glyph.advance;
+  }
+}
+
+}  // namespace
+
+void DrawText(int x, int y, std::string_view cp437) {
+  Target target;
+  const std::int64_t left = LeftEdge(target.originX() + x, WidthInPixels(cp437));
+  const std::int64_t ay = target.originY() + y;
+  const std::uint8_t colour = raster::ColourByte(DrawingColour());
+  if (const fonts::StrokeFont* font = StrokeFontFor(TextFont())) {
+    DrawStrokedText(target, *font, StrokeScale(*font, TextSize()), left,
+                    Baseline(ay, HeightInPixels()), cp437, colour);
+  } else {
+    DrawBitmapText(target, left, CellTop(ay, HeightInPixels()), BitmapScale(TextSize()), cp437,
+                   colour);
+  }
+}
+
+int TextWidth(std::string_view cp437) {
+  return static_cast<int>(WidthInPixels(cp437));
+}
+
+int TextHeight(std::string_view) {
+  return static_cast<int>(HeightInPixels());
+}
+
+}  // namespace platform
