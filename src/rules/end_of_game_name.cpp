@@ -25,6 +25,11 @@ void EnterPlayerName(std::string& playerName) {
   while (key != kCarriageReturn || playerName.empty()) {
     if (!platform::KeyPressed()) continue;
     key = platform::ReadKey();
+    // A cursor or function key arrives as 0 and its scan code; its scan code is no letter.
+    if (key == 0) {
+      platform::ReadKey();
+      continue;
+    }
     if (IsNameCharacter(key) && playerName.size() < kMaxNameLength) {
       platform::Beep(800, 5);
       platform::SetDrawingColour(14);

@@ -297,4 +297,12 @@ TEST_F(NameEntryTest, UmlautsAndSharpSAreAcceptedOtherKeysIgnoredWithoutASound) 
   EXPECT_EQ(ClickTones(), 13);
 }
 
+TEST_F(NameEntryTest, CursorAndFunctionKeysTypeNothing) {
+  // Left arrow, F1 and Del arrive as 0 and a scan code that happens to be a letter's code.
+  Type(std::string{'A', '\0', 'K', '\0', ';', '\0', 'S', 'b'});
+  Type("\r");
+  EXPECT_EQ(RunEntry(), "Ab");
+  EXPECT_EQ(ClickTones(), 2);
+}
+
 }  // namespace
