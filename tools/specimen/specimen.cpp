@@ -109,8 +109,6 @@ void DrawShapes() {
   }
   SetSolidFill(14);
   FloodFill(200, 60, 6);  // the innermost ring holds this fill
-  SetSolidFill(15);
-  FloodFill(200, 60 - 33, 0);  // between the outer rings: paints over the others up to 0
   for (int a = 0; a < 360; a += 45) {
     SetDrawingColour(a / 45 + 1);
     DrawArc(300, 60, a, a + 40, 36);
@@ -134,7 +132,7 @@ void DrawShapes() {
   SetDrawingColour(0);
   DrawRectangle(360, 130, 630, 200);
   for (int i = 0; i < 9; ++i) DrawLine(360 + 30 * i, 130, 390 + 30 * i, 200);
-  SetSolidFill(3);
+  SetSolidFill(2);
   FloodFill(365, 190, 0);
   SetSolidFill(11);
   FloodFill(400, 135, 0);
