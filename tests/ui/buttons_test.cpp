@@ -613,3 +613,24 @@ TEST_F(ButtonsTest, PanelIsBlankedOnlyWhenTheFlagIsOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// The run is cut off (the script ends) during the click tone and during the hold: the
+// pointer is hidden while the pressed look is drawn and shown again while held.
+TEST_F(ButtonsTest, PointerHiddenWhileDrawingShownWhileHeld) {
+  for (const std::uint64_t cutOffMs : {5u, 40u}) {
+    SCOPED_TRACE(cutOffMs);
+    InstallFresh(DeviceConfig());
+    platform::ShowPointer();
+    ui::DrawButton(100, 100, "Neu");
+    ScheduleMouse(1, 130, 110, kLeftButton);
+    graceMs = cutOffMs;
+    std::int16_t panelFlag = 1;
+    EXPECT_THROW(ui::ButtonClicked(100, 100, panelFlag, "Neu"), platform::InputExhausted);
+    const bool duringTone = cutOffMs < 10;
+    EXPECT_EQ(Device().PointerVisible(), !duringTone);
+  }
+}
+
+}  // namespace
