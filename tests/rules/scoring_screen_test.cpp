@@ -1,0 +1,310 @@
+// EvaluateGuess on the drawn main screen: what it changes on the board and in the state.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "halloffame/table.h"
+#include "platform/graphics.h"
+#include "rules/end_of_game_texts.h"
+#include "rules/guess_check.h"
+#include "rules/scoring.h"
+#include "shell/game_state.h"
+#include "shell/main_screen.h"
+#include "support/headless_fixture.h"
+#include "ui/frames.h"
+#include "ui/pegs.h"
+
+namespace rules {
+namespace {
+
+using shell::Combination;
+using Pixels = platform::ScreenPixels;
+
+constexpr int kHoleY[] = {210, 250, 290, 330};
+
+// The message panel with its frame, and some room for lines that run long.
+bool InPanel(int x, int y) {
+  return x <= 330 && y >= 362;
+}
+
+void ExpectSameOutsidePanel(const Pixels& before, const Pixels& after) {
+  int changed = 0;
+  std::string first;
+  for (int y = 0; y < platform::kScreenHeight; ++y) {
+    for (int x = 0; x < platform::kScreenWidth; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * platform::kScreenWidth + x;
+      if (InPanel(x, y) || before[i] == after[i]) continue;
+      if (changed++ == 0) first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    }
+  }
+  EXPECT_EQ(changed, 0) << "pixels changed outside the panel, first at " << first;
+}
+
+void ExpectSamePanel(const Pixels& got, const Pixels& want) {
+  int differing = 0;
+  for (int y = 362; y < platform::kScreenHeight; ++y) {
+    for (int x = 0; x <= 330; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * platform::kScreenWidth + x;
+      differing += got[i] != want[i];
+    }
+  }
+  EXPECT_EQ(differing, 0) << "panel pixels differ from the expected message";
+}
+
+// The picture of a blank panel with `message` written into it. Overwrites the panel.
+Pixels PanelShowing(const ui::MessageLines& message) {
+  ui::ClearMessagePanel();
+  ui::ShowMessage(message);
+  return platform::Screen();
+}
+
+class ScoringScreen : public testsupport::HeadlessFixture {
+ protected:
+  void SetUp() override {
+    HeadlessFixture::SetUp();
+    graceMs = 60000;  // the end of a game pauses while it reveals the pegs
+    halloffame::ClearHallOfFame();
+    shell::DrawMainScreen();
+    shell::CapHiddenColumn();
+  }
+
+  // The board as the main loop leaves it at the start of a game.
+  void BeginGame(std::int16_t level, const Combination& hidden) {
+    shell::ResetBoard();
+    platform::PutImage(31, 198, shell::Images().coverImage);
+    state = shell::GameState{};
+    state.level = level;
+    state.hiddenCombination = hidden;
+    state.hadPreviousGame = 1;
+    shell::EraseAttemptNumber();
+    shell::ShowAttemptNumber(1);
+    DrawMarker(state.rowX);
+  }
+
+  // Jumps to attempt n as if the earlier rows had been scored.
+  void GoToAttempt(std::int16_t n) {
+    state.attempt = n;
+    state.rowX = static_cast<std::int16_t>(shell::RowCentreX(n));
+    shell::ShowAttemptNumber(n);
+    DrawMarker(state.rowX);
+  }
+
+  void DrawMarker(int rowX) {
+    platform::SetDrawingColour(5);
+    platform::DrawRectangle(rowX - 25, 191, rowX + 24, 350);
+  }
+
+  // Plugs the pegs, then presses "O.K." as far as scoring goes: the panel is blanked.
+  void Score(const Combination& guess) {
+    for (std::size_t i = 0; i < 4; ++i) ui::DrawPeg(state.rowX, kHoleY[i], guess[i]);
+    state.guess = guess;
+    ui::ClearMessagePanel();
+    EvaluateGuess(state);
+  }
+
+  // The key-pin places of the row at rowX, top left, top right, bottom left, bottom right:
+  // 'B' black pin, 'W' white pin, '.' empty hole.
+  std::string KeyPinsOfRow(int rowX) const {
+    std::string pins;
+    const int places[4][2] = {
+        {rowX - 10, 163}, {rowX + 10, 163}, {rowX - 10, 180}, {rowX + 10, 180}};
+    for (const auto& p : places) {
+      const int c = Pixel(p[0], p[1]);
+      pins += c == 5 ? 'B' : c == 15 ? 'W' : c == 0 ? '.' : '?';
+    }
+    return pins;
+  }
+
+  shell::GameState state;
+};
+
+TEST_F(ScoringScreen, RejectedGuessChangesNothingButThePanel) {
+  struct Case {
+    std::int16_t level;
+    Combination guess;
+  };
+  const Case cases[] = {
+      {1, {1, 1, 2, 4}}, {1, {2, 1, 4, 1}}, {1, {14, 2, 5, 14}},
+      {1, {4, 4, 4, 4}}, {2, {5, 5, 5, 5}}, {2, {15, 15, 15, 15}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level) + ", guess starting " +
+                 std::to_string(c.guess[0]));
+    BeginGame(c.level, {1, 2, 4, 5});
+    GoToAttempt(3);
+    for (std::size_t i = 0; i < 4; ++i) ui::DrawPeg(state.rowX, kHoleY[i], c.guess[i]);
+    state.guess = c.guess;
+    ui::ClearMessagePanel();
+    const shell::GameState stateBefore = state;
+    const Pixels before = platform::Screen();
+
+    EvaluateGuess(state);
+
+    const Pixels after = platform::Screen();
+    EXPECT_EQ(state.attempt, 3);
+    EXPECT_EQ(state.rowX, stateBefore.rowX);
+    EXPECT_EQ(state.guess, c.guess);
+    EXPECT_EQ(state.hiddenCombination, stateBefore.hiddenCombination);
+    EXPECT_EQ(state.gameOver, 0);
+    EXPECT_EQ(state.newGameRequested, 0);
+    ExpectSameOutsidePanel(before, after);
+    EXPECT_EQ(KeyPinsOfRow(state.rowX), "....");
+    ExpectSamePanel(after, PanelShowing(*RejectionLines(c.level, c.guess)));
+  }
+}
+
+TEST_F(ScoringScreen, KeyPinsTakeEitherOrderWithBlacksFirst) {
+  // Places: top left, top right, bottom left, bottom right. The first order visits them
+  // in that sequence, the second bottom right, top right, bottom left, top left.
+  struct Case {
+    std::int16_t level;
+    Combination hidden;
+    Combination guess;
+    std::string firstOrder;
+    std::string secondOrder;
+  };
+  const Case cases[] = {
+      {1, {1, 2, 4, 5}, {5, 4, 2, 1}, "WWWW", "WWWW"},
+      {2, {1, 1, 2, 2}, {1, 4, 5, 14}, "B...", "...B"},
+      {2, {1, 2, 4, 5}, {1, 2, 5, 14}, "BBW.", ".BWB"},
+      {1, {1, 2, 4, 5}, {1, 4, 2, 14}, "BWW.", ".WWB"},
+      {1, {1, 2, 4, 5}, {1, 2, 4, 14}, "BBB.", ".BBB"},
+      {1, {1, 2, 4, 5}, {2, 1, 14, 15}, "WW..", ".W.W"},
+      {2, {1, 1, 2, 2}, {4, 5, 14, 15}, "....", "...."},
+      {1, {1, 2, 4, 5}, {1, 4, 5, 2}, "BWWW", "WWWB"},
+      {2, {1, 1, 2, 2}, {1, 2, 1, 2}, "BBWW", "WBWB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("expected " + c.firstOrder + " or " + c.secondOrder);
+    std::set<std::string> seen;
+    for (std::uint32_t seed = 1; seed <= 24; ++seed) {
+      platform::SeedRandom(seed);
+      BeginGame(c.level, c.hidden);
+      Score(c.guess);
+      const std::string pins = KeyPinsOfRow(shell::RowCentreX(1));
+      EXPECT_TRUE(pins == c.firstOrder || pins == c.secondOrder) << "drawn " << pins;
+      seen.insert(pins);
+    }
+    EXPECT_TRUE(seen.count(c.firstOrder) == 1 && seen.count(c.secondOrder) == 1)
+        << "only one order in 24 evaluations";
+  }
+}
+
+TEST_F(ScoringScreen, ScoredGuessMovesPlayToTheNextRow) {
+  BeginGame(1, {1, 2, 4, 5});
+  const Pixels start = platform::Screen();
+  Score({1, 4, 2, 14});
+  const Pixels after = platform::Screen();
+
+  EXPECT_EQ(state.attempt, 2);
+  EXPECT_EQ(state.rowX, 537);
+  EXPECT_EQ(state.guess, (Combination{0, 0, 0, 0}));
+  EXPECT_EQ(state.gameOver, 0);
+  // The pegs stay in the scored row.
+  const int pegs[] = {1, 4, 2, 14};
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(Pixel(590, kHoleY[i]), pegs[i]) << "hole " << i + 1;
+  // The old marker is wiped (where the frame does not cover it) and the frame redrawn.
+  EXPECT_EQ(start[250 * 640 + 614], 5);
+  EXPECT_EQ(Pixel(614, 250), 7);
+  EXPECT_EQ(Pixel(590, 191), 7);
+  EXPECT_EQ(Pixel(565, 250), 10);
+  EXPECT_EQ(Pixel(613, 250), 10);
+  EXPECT_EQ(Pixel(567, 250), 11);
+  EXPECT_EQ(Pixel(590, 350), 11);
+  // The new row carries the marker on all four sides.
+  for (const auto& [x, y] : {std::pair{512, 250}, {561, 250}, {537, 191}, {537, 350}}) {
+    EXPECT_NE(start[static_cast<std::size_t>(y) * 640 + x], 5) << x << ", " << y;
+    EXPECT_EQ(Pixel(x, y), 5) << x << ", " << y;
+  }
+  // The attempt number shows 2: drawing it again changes nothing.
+  shell::ShowAttemptNumber(2);
+  const Pixels redrawn = platform::Screen();
+  int numberPixels = 0;
+  for (int y = 410; y < 431; ++y) {
+    for (int x = 486; x < 520; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * 640 + x;
+      EXPECT_EQ(after[i], redrawn[i]) << x << ", " << y;
+      numberPixels += after[i] != start[i];
+    }
+  }
+  EXPECT_GT(numberPixels, 0) << "the attempt number did not change";
+
+  ui::MessageLines explanation = {"Ergebnis des 1. Versuches:",
+                                  "2 Stecker haben bereits die richtige",
+                                  "Farbe, ihre Positionen stimmen",
+                                  "allerdings noch nicht, und",
+                                  "1 Stecker steckt bereits mit der",
+                                  "richtigen Farbe an der richtigen",
+                                  "Stelle!",
+                                  std::string(37, ' ')};
+  ExpectSamePanel(after, PanelShowing(explanation));
+}
+
+TEST_F(ScoringScreen, RowsMoveFiftyThreePixelsAtATime) {
+  BeginGame(2, {1, 1, 2, 2});
+  for (std::int16_t attempt = 1; attempt <= 9; ++attempt) {
+    EXPECT_EQ(state.rowX, shell::RowCentreX(attempt));
+    Score({4, 5, 14, 15});
+    EXPECT_EQ(state.attempt, attempt + 1);
+  }
+  EXPECT_EQ(state.rowX, 113);
+  EXPECT_EQ(state.gameOver, 0);
+}
+
+TEST_F(ScoringScreen, LevelIIScoresThreeAlike) {
+  BeginGame(2, {1, 2, 4, 5});
+  Score({14, 14, 14, 1});
+  EXPECT_EQ(state.attempt, 2);
+  const std::string pins = KeyPinsOfRow(590);
+  EXPECT_TRUE(pins == "W..." || pins == "...W") << pins;
+}
+
+TEST_F(ScoringScreen, EndsOfAGame) {
+  struct Case {
+    const char* name;
+    std::int16_t attempt;
+    std::int16_t trainerMode;
+    Combination guess;
+    std::int16_t gameOver;
+    std::int16_t newGameRequested;
+    std::int16_t trainerModeAfter;
+    std::string pins;
+    void (*message)(ui::MessageLines&, std::int16_t attempt);
+  };
+  const auto lost = [](ui::MessageLines& lines, std::int16_t) { SetLostGameLines(lines); };
+  const auto won = [](ui::MessageLines& lines, std::int16_t n) { SetWonGameLines(lines, n, 0); };
+  const auto trainerWon = [](ui::MessageLines& lines, std::int16_t) {
+    SetWonTrainerGameLines(lines, 1);
+  };
+  const Combination hidden{1, 2, 4, 5};
+  const Case cases[] = {
+      {"lost on the tenth", 10, 0, {5, 4, 2, 1}, 1, 0, 0, "WWWW", lost},
+      {"won on the tenth", 10, 0, hidden, 1, 0, 0, "BBBB", won},
+      {"won on the third", 3, 0, hidden, 1, 0, 0, "BBBB", won},
+      {"trainer game won on the tenth", 10, 1, hidden, 0, 1, 0, "BBBB", trainerWon},
+      {"trainer game won on the first", 1, 1, hidden, 0, 1, 0, "BBBB", trainerWon},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BeginGame(1, hidden);
+    state.trainerMode = c.trainerMode;
+    state.trainerToggle = c.trainerMode;
+    GoToAttempt(c.attempt);
+    const std::int16_t rowX = state.rowX;
+    Score(c.guess);
+    EXPECT_EQ(state.gameOver, c.gameOver);
+    EXPECT_EQ(state.newGameRequested, c.newGameRequested);
+    EXPECT_EQ(state.trainerMode, c.trainerModeAfter);
+    EXPECT_EQ(state.attempt, c.attempt);
+    EXPECT_EQ(state.rowX, rowX);
+    EXPECT_EQ(KeyPinsOfRow(rowX), c.pins);
+    // The end of the game uncovered the hidden combination.
+    for (std::size_t i = 0; i < 4; ++i)
+      EXPECT_EQ(Pixel(45, kHoleY[i]), hidden[i]) << "hole " << i + 1;
+  }
+}
+
+}  // namespace
+}  // namespace rules
