@@ -4,17 +4,21 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/graphics.h"
 #include "shell/game_state.h"
 #include "support/headless_fixture.h"
+#include "support/screen_text.h"
 
 namespace {
 
@@ -269,6 +273,106 @@ TEST_F(ProgramTest, OkIsIgnoredWhileAHoleIsEmpty) {
   EXPECT_FALSE(Run());
   EXPECT_EQ(state().attempt, 1);
   EXPECT_EQ(state().guess, (shell::Combination{4, 4, 4, 0}));
+}
+
+// Black and white pins by colour counts, independently of the game's own procedure.
+std::pair<int, int> ExpectedPins(const shell::Combination& hidden,
+                                 const shell::Combination& guess) {
+  int black = 0, common = 0;
+  for (int i = 0; i < 4; ++i) black += hidden[i] == guess[i];
+  for (int colour : {1, 2, 4, 5, 14, 15}) {
+    common += std::min(std::count(hidden.begin(), hidden.end(), colour),
+                       std::count(guess.begin(), guess.end(), colour));
+  }
+  return {black, common - black};
+}
+
+// Pins seen at the four key-pin places of board row n: a black pin is filled with 5, a
+// white one with 15.
+std::pair<int, int> PinsOnScreen(int n, const std::function<int(int, int)>& pixel) {
+  const int x = shell::RowCentreX(n);
+  int black = 0, white = 0;
+  for (const auto& [dx, y] : {std::pair{-10, 163}, {10, 163}, {-10, 180}, {10, 180}}) {
+    const int colour = pixel(x + dx + 1, y - 2);
+    black += colour == 5;
+    white += colour == 15;
+  }
+  return {black, white};
+}
+
+constexpr shell::Combination kSteadyGuess{1, 2, 4, 5};
+
+TEST_F(ProgramTest, TenScoredAttemptsMoveTheRowAndPlugThePins) {
+  for (int played = 1; played <= 10; ++played) {
+    InstallFresh({.startTime = {9, 30, 0, 0}});
+    ReachBoard();
+    for (int n = 1; n <= played; ++n) {
+      PlaceGuess(n, kSteadyGuess);
+      Click(kOkX, kOkY);
+    }
+    EXPECT_FALSE(Run());
+    const shell::Combination hidden = state().hiddenCombination;
+    ASSERT_NE(hidden, kSteadyGuess) << "choose another start time";
+    const auto pixel = [this](int x, int y) { return Pixel(x, y); };
+    for (int n = 1; n <= played; ++n) {
+      EXPECT_EQ(PinsOnScreen(n, pixel), ExpectedPins(hidden, kSteadyGuess)) << "row " << n;
+    }
+    if (played < 10) {
+      EXPECT_EQ(PinsOnScreen(played + 1, pixel), (std::pair{0, 0})) << "no pins yet";
+      EXPECT_EQ(state().attempt, played + 1);
+      EXPECT_EQ(state().rowX, shell::RowCentreX(played + 1));
+      const int marker = shell::RowCentreX(played + 1) + 24;
+      EXPECT_EQ(Pixel(marker, 300), 5) << "the marker stands at the next row";
+      EXPECT_EQ(Pixel(marker + 53, 300), 7) << "and has left the scored row";
+      EXPECT_EQ(testsupport::ReadLine(490, 420, 2, 5),
+                std::to_string(played + 1) + (played + 1 < 10 ? " " : ""));
+    } else {
+      EXPECT_EQ(state().gameOver, 1) << "the tenth wrong guess loses";
+    }
+  }
+}
+
+// Reads the colour of each revealed peg in the hidden column.
+shell::Combination RevealedColumn(const std::function<int(int, int)>& pixel) {
+  shell::Combination seen{};
+  for (int i = 0; i < 4; ++i) seen[i] = static_cast<std::int16_t>(pixel(45 + 3, kHoleY[i] - 3));
+  return seen;
+}
+
+TEST_F(ProgramTest, LoseLearnTheCombinationThenWinAndEnterTheHallOfFame) {
+  const platform::TimeOfDay start{21, 15, 30, 0};
+  InstallFresh({.startTime = start});
+  ReachBoard();
+  for (int n = 1; n <= 10; ++n) {
+    PlaceGuess(n, kSteadyGuess);
+    Click(kOkX, kOkY);
+  }
+  Wait(2000);
+  EXPECT_FALSE(Run());
+  ASSERT_EQ(state().gameOver, 1);
+  const shell::Combination revealed = RevealedColumn([this](int x, int y) { return Pixel(x, y); });
+  EXPECT_EQ(revealed, state().hiddenCombination);
+
+  // The same start at the same time of day hides the same combination.
+  InstallFresh({.startTime = start});
+  ReachBoard();
+  PlaceGuess(1, {revealed[0], revealed[1], revealed[2], 14});  // one wrong peg first
+  Click(kOkX, kOkY);
+  PlaceGuess(2, revealed);
+  Click(kOkX, kOkY);
+  Wait(2000);
+  Type(platform::ToCp437("Jörg\r"));
+  Wait(200);
+  Click(kEndeX, kTopY);
+  ASSERT_TRUE(Run());
+  const std::string file = ReadFile("Fames.wdh");
+  ASSERT_EQ(file.size(), 2580u);
+  // Two attempts beat the defaults' ten: the first slot.
+  const std::string name = platform::ToCp437("Jörg");
+  EXPECT_EQ(static_cast<unsigned char>(file[0]), name.size());
+  EXPECT_EQ(file.substr(1, name.size()), name);
+  EXPECT_EQ(file[256], 2) << "attempts";
+  EXPECT_EQ(file[257], 1) << "level";
 }
 
 }  // namespace
