@@ -8,6 +8,7 @@
 #include "rules/announcements.h"
 #include "shell/main_screen.h"
 #include "support/headless_fixture.h"
+#include "support/screen_text.h"
 #include "ui/buttons.h"
 #include "ui/frames.h"
 

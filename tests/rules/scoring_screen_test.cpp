@@ -13,6 +13,7 @@
 #include "shell/game_state.h"
 #include "shell/main_screen.h"
 #include "support/headless_fixture.h"
+#include "support/screen_text.h"
 #include "ui/frames.h"
 #include "ui/pegs.h"
 
@@ -51,6 +52,18 @@ void ExpectSamePanel(const Pixels& got, const Pixels& want) {
     }
   }
   EXPECT_EQ(differing, 0) << "panel pixels differ from the expected message";
+}
+
+// What a reader sees in the panel's eight lines, 37 characters each.
+ui::MessageLines ReadPanel() {
+  ui::MessageLines lines;
+  for (int k = 0; k < 8; ++k) lines[k] = testsupport::ReadLine(17, 378 + 12 * k, 37, 15);
+  return lines;
+}
+
+ui::MessageLines PaddedTo37(ui::MessageLines lines) {
+  for (auto& line : lines) line.resize(37, ' ');
+  return lines;
 }
 
 // The picture of a blank panel with `message` written into it. Overwrites the panel.
@@ -151,6 +164,7 @@ TEST_F(ScoringScreen, RejectedGuessChangesNothingButThePanel) {
     EXPECT_EQ(state.newGameRequested, 0);
     ExpectSameOutsidePanel(before, after);
     EXPECT_EQ(KeyPinsOfRow(state.rowX), "....");
+    EXPECT_EQ(ReadPanel()[0], PaddedTo37(*RejectionLines(c.level, c.guess))[0]);
     ExpectSamePanel(after, PanelShowing(*RejectionLines(c.level, c.guess)));
   }
 }
@@ -239,6 +253,7 @@ TEST_F(ScoringScreen, ScoredGuessMovesPlayToTheNextRow) {
                                   "richtigen Farbe an der richtigen",
                                   "Stelle!",
                                   std::string(37, ' ')};
+  EXPECT_EQ(ReadPanel(), PaddedTo37(explanation));
   ExpectSamePanel(after, PanelShowing(explanation));
 }
 
