@@ -208,9 +208,13 @@ TEST_F(ScoringScreen, KeyPinsTakeEitherOrderWithBlacksFirst) {
 
 TEST_F(ScoringScreen, ScoredGuessMovesPlayToTheNextRow) {
   BeginGame(1, {1, 2, 4, 5});
+  platform::ShowPointer();
   const Pixels start = platform::Screen();
   Score({1, 4, 2, 14});
   const Pixels after = platform::Screen();
+  EXPECT_TRUE(platform::PointerShown()) << "hides and shows do not pair up";
+  platform::HidePointer();
+  EXPECT_FALSE(platform::PointerShown());
 
   EXPECT_EQ(state.attempt, 2);
   EXPECT_EQ(state.rowX, 537);
