@@ -1,0 +1,388 @@
+// The page side of the browser device (linked with --js-library): the canvas and its
+// scaling, the pointer, keyboard and mouse events, Web Audio tones, the waits that suspend
+// the program, and the lasting storage of the current directory in IndexedDB.
+//
+// The page provides a <canvas id="kolorix-screen"> inside a box that gives it its room, and
+// a <pre id="kolorix-text"> for the text screen.
+
+mergeInto(LibraryManager.library, {
+  $KolorixPage__deps: ['$KolorixStorage', 'malloc', 'free'],
+  $KolorixPage: {
+    width: 640,
+    height: 480,
+    canvas: null,
+    context: null,
+    textScreen: null,
+    started: false,
+    arrow: null,
+    cursorScale: 0,
+    cursor: 'default',
+    pointerShown: false,
+    pressMask: 0,
+    lastButtons: 0,
+    pending: null,
+    soonQueue: [],
+    soonChannel: null,
+    audio: null,
+    volume: null,
+    oscillator: null,
+    audioAnchor: null,
+    // Seconds each tone is scheduled ahead; longer than the lag the program's timeline allows.
+    lookahead: 0.03,
+    status: {firstFrameMs: null, frames: 0, saves: 0, ended: false},
+
+    start: function() {
+      if (KolorixPage.started) return KolorixPage.context !== null;
+      KolorixPage.started = true;
+      window.kolorixStatus = KolorixPage.status;
+      KolorixPage.textScreen = document.getElementById('kolorix-text');
+      var canvas = document.getElementById('kolorix-screen');
+      var context = canvas ? canvas.getContext('2d', {alpha: false}) : null;
+      if (!context) return false;
+      canvas.width = KolorixPage.width;
+      canvas.height = KolorixPage.height;
+      KolorixPage.canvas = canvas;
+      KolorixPage.context = context;
+      KolorixPage.listen(canvas);
+      KolorixPage.layout();
+      return true;
+    },
+
+    listen: function(canvas) {
+      var pointer = function(event) { KolorixPage.onPointer(event); };
+      // Presses count only when they start on the picture; moves and releases are followed
+      // everywhere, so a button let go beside the canvas is still seen released.
+      canvas.addEventListener('pointerdown', function(event) {
+        KolorixPage.startAudio();
+        event.preventDefault();
+        if (canvas.setPointerCapture) canvas.setPointerCapture(event.pointerId);
+        pointer(event);
+      });
+      window.addEventListener('pointermove', pointer);
+      window.addEventListener('pointerup', pointer);
+      window.addEventListener('pointercancel', pointer);
+      canvas.addEventListener('contextmenu', function(event) { event.preventDefault(); });
+      window.addEventListener('keydown', function(event) { KolorixPage.onKey(event); });
+      window.addEventListener('resize', function() { KolorixPage.layout(); });
+      // Leaving the page is the window's close button: the program takes its regular end,
+      // which saves the Hall of Fame, before the page goes.
+      window.addEventListener('pagehide', function() {
+        KolorixStorage.leaving = true;
+        Module['_kolorix_web_quit']();
+        KolorixPage.wake(true);
+      });
+    },
+
+    onPointer: function(event) {
+      var canvas = KolorixPage.canvas;
+      var buttons = event.buttons & 7;
+      if (event.type === 'pointercancel') buttons = 0;
+      var fresh = buttons & ~KolorixPage.lastButtons;
+      if (event.target === canvas) KolorixPage.pressMask |= fresh;
+      KolorixPage.lastButtons = buttons;
+      KolorixPage.pressMask &= buttons;
+      var rect = canvas.getBoundingClientRect();
+      Module['_kolorix_web_pointer'](buttons & KolorixPage.pressMask, event.clientX - rect.left,
+                                     event.clientY - rect.top, rect.width, rect.height);
+      if (fresh) KolorixPage.wake(false);
+    },
+
+    onKey: function(event) {
+      if (event.isComposing || event.key === 'Dead' || event.key === 'Unidentified') return;
+      KolorixPage.startAudio();
+      var altGraph = event.getModifierState && event.getModifierState('AltGraph');
+      var shortcut = (event.ctrlKey && !altGraph) || event.metaKey;
+      var size = lengthBytesUTF8(event.key) + 1;
+      var key = _malloc(size);
+      stringToUTF8(event.key, key, size);
+      var taken = Module['_kolorix_web_key'](key, shortcut ? 1 : 0);
+      _free(key);
+      if (taken) {
+        event.preventDefault();
+        KolorixPage.wake(false);
+      }
+    },
+
+    // Whole device pixels per picture pixel where that fits, centred on whole device pixels.
+    layout: function() {
+      var canvas = KolorixPage.canvas;
+      var box = canvas.parentElement;
+      var ratio = window.devicePixelRatio || 1;
+      var roomX = box.clientWidth, roomY = box.clientHeight;
+      var factor = Math.floor(Math.min(roomX * ratio / 640, roomY * ratio / 480));
+      var width, height;
+      if (factor >= 1) {
+        width = 640 * factor / ratio;
+        height = 480 * factor / ratio;
+      } else {
+        var fit = Math.min(roomX / 640, roomY / 480);
+        width = 640 * fit;
+        height = 480 * fit;
+      }
+      canvas.style.width = width + 'px';
+      canvas.style.height = height + 'px';
+      canvas.style.left = Math.max(0, Math.floor((roomX - width) * ratio / 2)) / ratio + 'px';
+      canvas.style.top = Math.max(0, Math.floor((roomY - height) * ratio / 2)) / ratio + 'px';
+      // Browsers refuse cursor images above 128 pixels.
+      var scale = Math.min(6, Math.max(1, Math.round(width / 640)));
+      if (scale !== KolorixPage.cursorScale) {
+        KolorixPage.cursorScale = scale;
+        KolorixPage.cursor = KolorixPage.arrowCursor(scale);
+        KolorixPage.applyPointer();
+      }
+    },
+
+    arrowCursor: function(scale) {
+      var arrow = KolorixPage.arrow;
+      if (!arrow) return 'default';
+      var image = document.createElement('canvas');
+      image.width = arrow.width * scale;
+      image.height = arrow.height * scale;
+      var context = image.getContext('2d');
+      for (var y = 0; y < arrow.height; y++) {
+        for (var x = 0; x < arrow.width; x++) {
+          var argb = arrow.pixels[y * arrow.width + x];
+          if ((argb >>> 24) === 0) continue;
+          context.fillStyle = 'rgb(' + ((argb >>> 16) & 255) + ',' + ((argb >>> 8) & 255) + ',' +
+                              (argb & 255) + ')';
+          context.fillRect(x * scale, y * scale, scale, scale);
+        }
+      }
+      return 'url(' + image.toDataURL('image/png') + ') 0 0, default';
+    },
+
+    applyPointer: function() {
+      if (KolorixPage.canvas) {
+        KolorixPage.canvas.style.cursor = KolorixPage.pointerShown ? KolorixPage.cursor : 'none';
+      }
+    },
+
+    // Browsers let a page make sound only after the user did something on it.
+    startAudio: function() {
+      var Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return;
+      if (!KolorixPage.audio) {
+        KolorixPage.audio = new Context();
+        KolorixPage.volume = KolorixPage.audio.createGain();
+        KolorixPage.volume.gain.value = 0.08;
+        KolorixPage.volume.connect(KolorixPage.audio.destination);
+      }
+      if (KolorixPage.audio.state === 'suspended') KolorixPage.audio.resume();
+    },
+
+    // Performance-clock milliseconds to audio-clock seconds, on one anchor so that every
+    // tone keeps its length; a new anchor only when the clocks have drifted apart.
+    audioTime: function(atMs) {
+      var audio = KolorixPage.audio;
+      var at = KolorixPage.audioAnchor === null
+                   ? -1
+                   : KolorixPage.audioAnchor + atMs / 1000 + KolorixPage.lookahead;
+      var now = audio.currentTime;
+      if (at < now || at > now + 4 * KolorixPage.lookahead + 0.1) {
+        KolorixPage.audioAnchor = now - performance.now() / 1000;
+        at = KolorixPage.audioAnchor + atMs / 1000 + KolorixPage.lookahead;
+      }
+      return Math.max(at, now);
+    },
+
+    tone: function(hertz, atMs) {
+      var audio = KolorixPage.audio;
+      if (!audio || audio.state !== 'running') return;
+      var at = KolorixPage.audioTime(atMs);
+      if (KolorixPage.oscillator) {
+        KolorixPage.oscillator.stop(at);
+        KolorixPage.oscillator = null;
+      }
+      if (hertz <= 0) return;
+      var oscillator = audio.createOscillator();
+      oscillator.type = 'square';
+      oscillator.frequency.value = hertz;
+      oscillator.connect(KolorixPage.volume);
+      oscillator.start(at);
+      KolorixPage.oscillator = oscillator;
+    },
+
+    // Runs `resume` after the page had its turn, without the clamping of nested timers.
+    soon: function(resume) {
+      if (!KolorixPage.soonChannel) {
+        KolorixPage.soonChannel = new MessageChannel();
+        KolorixPage.soonChannel.port1.onmessage = function() {
+          var queue = KolorixPage.soonQueue;
+          KolorixPage.soonQueue = [];
+          queue.forEach(function(run) { run(); });
+        };
+      }
+      KolorixPage.soonQueue.push(resume);
+      KolorixPage.soonChannel.port2.postMessage(0);
+    },
+
+    sleep: function(ms, wakeOnInput, wakeUp) {
+      var pending = {wakeOnInput: wakeOnInput, timer: null};
+      pending.resume = function() {
+        if (KolorixPage.pending !== pending) return;
+        KolorixPage.pending = null;
+        if (pending.timer !== null) clearTimeout(pending.timer);
+        wakeUp();
+      };
+      KolorixPage.pending = pending;
+      if (ms > 0) {
+        pending.timer = setTimeout(pending.resume, ms);
+      } else {
+        KolorixPage.soon(pending.resume);
+      }
+    },
+
+    // Input ends an idle wait at once; `always` ends any wait (the page is going).
+    wake: function(always) {
+      var pending = KolorixPage.pending;
+      if (pending && (always || pending.wakeOnInput)) pending.resume();
+    },
+  },
+
+  $KolorixStorage__deps: ['$FS', '$IDBFS'],
+  $KolorixStorage: {
+    directory: '/kolorix',
+    mounted: false,
+    busy: false,
+    again: false,
+    leaving: false,
+
+    // Before the program starts: the current directory becomes one kept in IndexedDB, and
+    // what it held last time is loaded into memory.
+    mount: function() {
+      FS.mkdir(KolorixStorage.directory);
+      FS.chdir(KolorixStorage.directory);
+      if (typeof indexedDB === 'undefined') {
+        console.warn('Kolorix: this browser keeps no files; the Hall of Fame lasts one visit.');
+        return;
+      }
+      FS.mount(IDBFS, {}, KolorixStorage.directory);
+      addRunDependency('kolorix-storage');
+      FS.syncfs(true, function(error) {
+        if (error) {
+          console.warn('Kolorix: the kept files could not be read; starting without them.', error);
+        } else {
+          KolorixStorage.mounted = true;
+        }
+        removeRunDependency('kolorix-storage');
+      });
+    },
+
+    flush: function() {
+      if (!KolorixStorage.mounted) return;
+      if (KolorixStorage.leaving) {
+        KolorixStorage.storeNow();
+        return;
+      }
+      if (KolorixStorage.busy) {
+        KolorixStorage.again = true;
+        return;
+      }
+      KolorixStorage.busy = true;
+      FS.syncfs(false, function(error) {
+        KolorixStorage.busy = false;
+        if (error) console.warn('Kolorix: the files could not be kept.', error);
+        else KolorixPage.status.saves++;
+        if (KolorixStorage.again) {
+          KolorixStorage.again = false;
+          KolorixStorage.flush();
+        }
+      });
+    },
+
+    // While the page goes there is no later turn for a full synchronisation, which first
+    // reads what the database holds: the files are put in one transaction, issued now.
+    storeNow: function() {
+      var mount = FS.lookupPath(KolorixStorage.directory).node.mount;
+      IDBFS.getDB(mount.mountpoint, function(error, db) {
+        if (error) return;
+        IDBFS.getLocalSet(mount, function(error, local) {
+          if (error) return;
+          var transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+          var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+          Object.keys(local.entries).forEach(function(path) {
+            IDBFS.loadLocalEntry(path, function(error, entry) {
+              if (!error) IDBFS.storeRemoteEntry(store, path, entry, function() {});
+            });
+          });
+        });
+      });
+    },
+  },
+
+  kolorix_web_canvas_ready__deps: ['$KolorixPage'],
+  kolorix_web_canvas_ready: function() {
+    return KolorixPage.start() ? 1 : 0;
+  },
+
+  kolorix_web_show_canvas__deps: ['$KolorixPage'],
+  kolorix_web_show_canvas: function(shown) {
+    if (KolorixPage.canvas) KolorixPage.canvas.hidden = !shown;
+    if (KolorixPage.textScreen) KolorixPage.textScreen.hidden = !!shown;
+    if (shown && KolorixPage.canvas) KolorixPage.layout();
+  },
+
+  kolorix_web_present__deps: ['$KolorixPage'],
+  kolorix_web_present: function(rgba) {
+    var page = KolorixPage;
+    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, page.width * page.height * 4);
+    page.context.putImageData(new ImageData(pixels, page.width, page.height), 0, 0);
+    if (page.status.firstFrameMs === null) page.status.firstFrameMs = performance.now();
+    page.status.frames++;
+  },
+
+  kolorix_web_set_arrow__deps: ['$KolorixPage'],
+  kolorix_web_set_arrow: function(argb, width, height) {
+    KolorixPage.arrow = {
+      width: width,
+      height: height,
+      pixels: HEAPU32.slice(argb >> 2, (argb >> 2) + width * height),
+    };
+    KolorixPage.cursorScale = 0;
+    if (KolorixPage.canvas) KolorixPage.layout();
+  },
+
+  kolorix_web_show_pointer__deps: ['$KolorixPage'],
+  kolorix_web_show_pointer: function(shown) {
+    KolorixPage.pointerShown = !!shown;
+    KolorixPage.applyPointer();
+  },
+
+  kolorix_web_wait__deps: ['$KolorixPage'],
+  kolorix_web_wait__sig: 'vdi',
+  kolorix_web_wait: function(ms, wakeOnInput) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      KolorixPage.sleep(ms, !!wakeOnInput, wakeUp);
+    });
+  },
+
+  kolorix_web_tone__deps: ['$KolorixPage'],
+  kolorix_web_tone: function(hertz, atMs) {
+    KolorixPage.tone(hertz, atMs);
+  },
+
+  kolorix_web_time_of_day: function() {
+    var now = new Date();
+    return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 100 +
+           Math.floor(now.getMilliseconds() / 10);
+  },
+
+  kolorix_web_text_line__deps: ['$KolorixPage'],
+  kolorix_web_text_line: function(utf8) {
+    var line = UTF8ToString(utf8);
+    if (KolorixPage.textScreen) KolorixPage.textScreen.textContent += line + '\n';
+    else console.log(line);
+  },
+
+  kolorix_web_files_changed__deps: ['$KolorixStorage'],
+  kolorix_web_files_changed__postset: 'addOnPreRun(function() { KolorixStorage.mount(); });',
+  kolorix_web_files_changed: function() {
+    KolorixStorage.flush();
+  },
+
+  kolorix_web_program_ended__deps: ['$KolorixPage'],
+  kolorix_web_program_ended: function() {
+    KolorixPage.status.ended = true;
+    window.dispatchEvent(new CustomEvent('kolorix-ended'));
+  },
+});
