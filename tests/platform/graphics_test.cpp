@@ -212,6 +212,52 @@ TEST_F(GraphicsTest, HugeCoordinatesDrawOnlyTheVisiblePart) {
   EXPECT_TRUE(PixelsNotZero().empty());
 }
 
+// Random calls with extreme arguments: nothing may crash, overflow or leave a colour
+// number above 15 (the sanitizer build checks the memory side).
+TEST_F(GraphicsTest, ExtremeArgumentsInAnyPrimitiveAreHarmless) {
+  const std::vector<int> extremes = {INT_MIN, INT_MIN + 1, -70000, -32768,      -1,
+                                     0,       1,           320,    639,         640,
+                                     32767,   65535,       65536,  INT_MAX - 1, INT_MAX};
+  std::mt19937 random(11);
+  auto pick = [&] {
+    return random() % 2 ? extremes[random() % extremes.size()]
+                        : static_cast<int>(random() % 700) - 30;
+  };
+  std::vector<std::uint8_t> image;
+  for (int n = 0; n < 3000; ++n) {
+    SetDrawingColour(pick());
+    SetSolidFill(pick());
+    if (n % 50 == 0) SetViewport(pick(), pick(), pick(), pick(), random() % 2);
+    switch (random() % 8) {
+      case 0:
+        DrawLine(pick(), pick(), pick(), pick());
+        break;
+      case 1:
+        DrawRectangle(pick(), pick(), pick(), pick());
+        break;
+      case 2:
+        DrawCircle(pick(), pick(), pick() % 5000);
+        break;
+      case 3:
+        DrawEllipticArc(pick(), pick(), pick(), pick(), pick() % 3000, pick() % 3000);
+        break;
+      case 4:
+        FillEllipse(pick(), pick(), pick() % 3000, pick() % 3000);
+        break;
+      case 5:
+        FloodFill(pick(), pick(), pick());
+        break;
+      case 6:
+        CaptureImage(pick(), pick(), pick(), pick(), image);
+        break;
+      default:
+        PutImage(pick(), pick(), image);
+        break;
+    }
+  }
+  for (std::uint8_t p : Screen()) ASSERT_LE(p, 15);
+}
+
 TEST_F(GraphicsTest, RectangleRunsThroughBothCorners) {
   DrawRectangle(2, 3, 5, 5);
   EXPECT_EQ(
