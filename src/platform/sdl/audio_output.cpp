@@ -41,7 +41,12 @@ bool AudioOutput::Open() {
   SDL_AudioDeviceID device =
       SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
                           SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-  if (device == 0) return false;
+  if (device == 0) {
+    // Nothing to play on: stop the subsystem, and with it any device watching it keeps.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    subsystemUp_ = false;
+    return false;
+  }
   sampleRate_ = obtained.freq;
   renderer_ = std::make_unique<ToneRenderer>(sampleRate_);
   clock_ = std::make_unique<StreamClock>(sampleRate_);

@@ -20,9 +20,14 @@ namespace platform::sdl {
 namespace {
 
 constexpr std::uint64_t kPumpIntervalUs = 1'000;
-constexpr std::uint64_t kMaxIdleUs = 16'000;
+// With nothing due, an idle wait ends only for an event; the limit bounds how late a quit
+// signal, which cannot wake SDL's wait, is noticed. Waking 60 times a second instead would
+// cost about 0.7 % of a core in X11 round trips alone.
+constexpr std::uint64_t kMaxIdleUs = 100'000;
 constexpr std::size_t kKeyBufferLimit = 256;
 constexpr std::size_t kUnreadMouseLimit = 16;
+// Polls take well under a microsecond, so this many quiet ones pass in a moment.
+constexpr int kQuietPollsBeforeIdle = 200;
 
 // Set from the signal handler; the next poll point turns it into the regular end.
 std::atomic<bool> quitSignalled{false};
@@ -181,6 +186,17 @@ void WindowDevice::Poll() {
   if (!videoUp_) return;
   if (MonotonicMicros() - lastPumpUs_ >= kPumpIntervalUs) PumpEvents();
   PresentIfDue();
+  // The game's waits are tight loops of mouse reads and key tests. Once many polls in a row
+  // brought no event and no drawing, the device sleeps until the next event or deadline,
+  // which is what keeps an idle game near zero processor time.
+  std::uint64_t generation = ScreenGeneration();
+  if (eventsHandled_ != eventsAtLastPoll_ || generation != generationAtLastPoll_) {
+    quietPolls_ = 0;
+  } else if (++quietPolls_ >= kQuietPollsBeforeIdle) {
+    Idle();
+  }
+  eventsAtLastPoll_ = eventsHandled_;
+  generationAtLastPoll_ = ScreenGeneration();
 }
 
 void WindowDevice::PumpEvents() {
@@ -190,6 +206,7 @@ void WindowDevice::PumpEvents() {
 }
 
 void WindowDevice::HandleEvent(const SDL_Event& event) {
+  ++eventsHandled_;
   switch (event.type) {
     case SDL_QUIT:
       closeRequested_ = true;
@@ -257,7 +274,12 @@ void WindowDevice::HandleKeyDown(const SDL_KeyboardEvent& key) {
 void WindowDevice::PushKeyBytes(const std::string& bytes) {
   // A full buffer drops the whole key, so a scan code never arrives without its 0.
   if (keys_.size() + bytes.size() > kKeyBufferLimit) return;
-  for (char c : bytes) keys_.push_back(static_cast<std::uint8_t>(c));
+  std::string traced = "keys";
+  for (char c : bytes) {
+    keys_.push_back(static_cast<std::uint8_t>(c));
+    traced += ' ' + std::to_string(static_cast<unsigned char>(c));
+  }
+  if (!bytes.empty()) Trace(traced);
 }
 
 void WindowDevice::ToggleFullScreen() {
@@ -291,7 +313,7 @@ void WindowDevice::Idle() {
   }
   std::uint64_t timeout = PresentWanted() ? NextPresentDelayUs() : kMaxIdleUs;
   WaitForEvent(std::min(timeout, kMaxIdleUs));
-  Poll();
+  PresentIfDue();
 }
 
 void WindowDevice::WaitForEvent(std::uint64_t timeoutUs) {
@@ -301,7 +323,9 @@ void WindowDevice::WaitForEvent(std::uint64_t timeoutUs) {
     return;
   }
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, static_cast<int>(timeoutUs / 1'000)) != 0) {
+  int got = SDL_WaitEventTimeout(&event, static_cast<int>(timeoutUs / 1'000));
+  lastPumpUs_ = MonotonicMicros();  // the wait has just pumped
+  if (got != 0) {
     HandleEvent(event);
     PumpEvents();
   }

@@ -85,6 +85,10 @@ class WindowDevice final : public Device {
   std::uint64_t refreshUs_ = 16'667;
   std::uint64_t lastPresentUs_ = 0;
   std::uint64_t lastPumpUs_ = 0;
+  std::uint64_t eventsHandled_ = 0;
+  std::uint64_t eventsAtLastPoll_ = 0;
+  std::uint64_t generationAtLastPoll_ = 0;
+  int quietPolls_ = 0;
 
   MouseState mouse_;
   // Button changes the game has not read yet: a click that goes down and up between two

@@ -1,0 +1,223 @@
+#!/usr/bin/env bash
+# The real game under a virtual X server: the picture on screen against the program's own
+# picture (scale, letterbox offset and black bars), clicks against the logical coordinates
+# the game saw, keys against the bytes it received, full-screen toggling, and the regular
+# end through the close button and the quit signals. Without a display it must print the
+# hardware message and end cleanly.
+#
+# Usage: window_smoke.sh KOLORIX CLOSE_WINDOW
+# Exit code 77 (skipped) when the X tools are missing.
+set -euo pipefail
+
+kolorix=$(realpath "$1")
+close_window=$(realpath "$2")
+for tool in Xvfb xdotool import convert compare matchbox-window-manager; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$work/trace" ] && { echo "--- trace" >&2; cat "$work/trace" >&2; }
+  exit 1
+}
+
+# Waits up to 10 s for a line matching $1 in the trace.
+wait_for_trace() {
+  for _ in $(seq 100); do
+    grep -qE "$1" "$work/trace" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "the trace never showed '$1'"
+}
+
+# Starts a virtual X server of $1 x $2 pixels with a window manager.
+start_x() {
+  screen_width=$1
+  screen_height=$2
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp \
+    3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb=$!
+  pids+=("$xvfb")
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(cat "$work/display")"
+  # An empty shortcut file: the window manager's own F11 binding would hide the key from us.
+  : >"$work/no-shortcuts"
+  matchbox-window-manager -use_titlebar no -kbdconfig "$work/no-shortcuts" >"$work/wm.log" 2>&1 &
+  wm=$!
+  pids+=("$wm")
+  sleep 0.5
+}
+
+stop_x() {
+  kill "$wm" "$xvfb" 2>/dev/null || true
+  wait "$wm" "$xvfb" 2>/dev/null || true
+}
+
+start_game() {
+  rm -rf "$work/run" "$work/trace" "$work/picture.ppm"
+  mkdir "$work/run"
+  (cd "$work/run" && KOLORIX_TRACE="$work/trace" KOLORIX_TRACE_PICTURE="$work/picture.ppm" \
+    exec "$kolorix" </dev/null >"$work/stdout" 2>"$work/stderr") &
+  game=$!
+  wait_for_trace '^first-frame'
+  window=$(xdotool search --sync --name Kolorix | head -1)
+}
+
+# Waits for the game to end; checks the exit code and that the Hall of Fame was saved.
+expect_regular_end() {
+  for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$game" 2>/dev/null && fail "$1: the game did not end"
+  local code=0
+  wait "$game" || code=$?
+  [ "$code" -eq 0 ] || fail "$1: exit code $code"
+  [ "$(stat -c %s "$work/run/Fames.wdh" 2>/dev/null || echo 0)" -eq 2580 ] ||
+    fail "$1: the Hall of Fame file was not saved (10 records of 258 bytes)"
+}
+
+# The picture rectangle for an output of $1 x $2, computed here independently of the game.
+picture_rect() {
+  local w=$1 h=$2 f
+  f=$((w / 640 < h / 480 ? w / 640 : h / 480))
+  echo "$f $(((w - 640 * f) / 2)) $(((h - 480 * f) / 2)) $((640 * f)) $((480 * f))"
+}
+
+region_maximum() {  # x y w h of the screenshot: 0 when all black
+  convert "$work/shot.png" -crop "$3x$4+$1+$2" +repage -format '%[fx:maxima]' info:
+}
+
+# The screen shows the game's picture scaled by the whole factor at the window's picture
+# rectangle, and black everywhere else in the window. Retries while a present may be due.
+expect_screen() {
+  local geometry wx wy ww wh factor rx ry rw rh
+  geometry=$(xdotool getwindowgeometry --shell "$window")
+  wx=$(sed -n 's/^X=//p' <<<"$geometry"); wy=$(sed -n 's/^Y=//p' <<<"$geometry")
+  ww=$(sed -n 's/^WIDTH=//p' <<<"$geometry"); wh=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
+  read -r factor rx ry rw rh < <(picture_rect "$ww" "$wh")
+  [ "$factor" -ge 1 ] || fail "$1: window ${ww}x${wh} too small"
+  for attempt in 1 2 3 4 5; do
+    sleep 0.3
+    import -window root "$work/shot.png"
+    convert "$work/shot.png" -crop "${rw}x${rh}+$((wx + rx))+$((wy + ry))" +repage "$work/shown.ppm"
+    convert "$work/picture.ppm" -sample "$((factor * 100))%" "$work/expected.ppm"
+    if compare -metric AE "$work/shown.ppm" "$work/expected.ppm" null: 2>"$work/ae"; then
+      break
+    fi
+    [ "$attempt" -lt 5 ] || fail "$1: $(cat "$work/ae") pixels differ from the picture at ${factor}x"
+  done
+  # The bars around the picture are black.
+  [ "$ry" -eq 0 ] || [ "$(region_maximum "$wx" "$wy" "$ww" "$ry")" = 0 ] || fail "$1: top bar"
+  [ "$ry" -eq 0 ] ||
+    [ "$(region_maximum "$wx" "$((wy + ry + rh))" "$ww" "$((wh - ry - rh))")" = 0 ] ||
+    fail "$1: bottom bar"
+  [ "$rx" -eq 0 ] || [ "$(region_maximum "$wx" "$wy" "$rx" "$wh")" = 0 ] || fail "$1: left bar"
+  # The picture is the game's colours, not black: the intro and the instructions are
+  # light grey (170, 170, 170) at picture point (20, 250).
+  local grey
+  grey=$(convert "$work/shot.png" -format "%[pixel:p{$((wx + rx + 20 * factor)),$((wy + ry + 250 * factor))}]" info:)
+  case "$grey" in *170,170,170*|*AAAAAA*) ;; *) fail "$1: picture point (20, 250) is $grey" ;; esac
+  echo "ok: $1 (window ${ww}x${wh} at $wx,$wy, picture ${factor}x at $rx,$ry)"
+}
+
+# Clicks screen point ($2, $3) with button $1 and expects the game to see ($4, $5).
+expect_click() {
+  local before
+  before=$(grep -c '^press' "$work/trace" || true)
+  xdotool mousemove "$2" "$3" mousedown "$1"
+  sleep 0.1
+  xdotool mouseup "$1"
+  for _ in $(seq 50); do
+    [ "$(grep -c '^press' "$work/trace" || true)" -gt "$before" ] && break
+    sleep 0.1
+  done
+  local bit=$((1 << ($1 == 1 ? 0 : $1 == 3 ? 1 : 2)))
+  local seen
+  seen=$(grep '^press' "$work/trace" | sed -n "$((before + 1))p")
+  [ "$seen" = "press $bit $4 $5" ] || fail "click at $2,$3: expected 'press $bit $4 $5', saw '$seen'"
+}
+
+# ---- Full-screen start, intro, clicks, keys, toggling, the close button.
+start_x 1280 1024
+start_game
+read -r factor rx ry rw rh < <(picture_rect $screen_width $screen_height)
+wait_for_trace "^output $screen_width $screen_height $rx $ry $rw $rh\$"
+expect_screen "intro, full-screen"
+
+expect_click 1 5 5 2 0  # in the top bar: clamped to the top edge; ends the intro
+sleep 0.5
+expect_screen "instructions, full-screen"
+expect_click 3 1279 1023 639 479  # bottom-right corner of the bottom bar
+expect_click 2 $((rx + 2 * 320 + 1)) $((ry + 2 * 100 + 1)) 320 100
+expect_click 3 $((rx + 2 * 600)) $((ry + 2 * 300 - 1)) 600 299
+
+# Keys stay in the buffer on the instructions screen; the trace shows what arrived.
+xdotool type --delay 150 'aäöüß€z'
+xdotool key --delay 100 F1 Home Delete Return BackSpace Escape Tab
+sleep 0.5
+expected_keys=$'keys 97\nkeys 132\nkeys 148\nkeys 129\nkeys 225\nkeys 122\nkeys 0 59\nkeys 0 71\nkeys 0 83\nkeys 13\nkeys 8\nkeys 27\nkeys 9'
+seen_keys=$(grep '^keys' "$work/trace" || true)
+[ "$seen_keys" = "$expected_keys" ] || fail "keys: expected
+$expected_keys
+saw
+$seen_keys"
+echo "ok: keys"
+
+xdotool key alt+Return
+wait_for_trace '^window$'
+sleep 0.5
+expect_screen "after Alt+Enter"
+xdotool key --delay 200 F11
+wait_for_trace '^fullscreen$'
+sleep 0.5
+expect_screen "after F11"
+[ "$(grep -c '^keys' "$work/trace")" -eq 13 ] || fail "Alt+Enter or F11 reached the game"
+
+"$close_window" "$window"
+expect_regular_end "close button"
+echo "ok: close button, exit 0, Hall of Fame saved"
+
+# ---- The quit signals take the same regular end.
+for signal in TERM INT; do
+  start_game
+  kill -s "$signal" "$game"
+  expect_regular_end "SIG$signal"
+  echo "ok: SIG$signal, exit 0, Hall of Fame saved"
+done
+stop_x
+
+# ---- An odd-sized desktop: factor 1, bars on all four sides.
+start_x 1001 701
+start_game
+read -r factor rx ry rw rh < <(picture_rect $screen_width $screen_height)
+wait_for_trace "^output $screen_width $screen_height $rx $ry $rw $rh\$"
+expect_screen "intro on ${screen_width}x${screen_height}"
+expect_click 3 3 350 0 $((350 - ry))  # left bar
+expect_click 3 $((rx + 639)) $((ry + 479)) 639 479
+expect_click 3 $((rx + 640)) $((ry + 480)) 639 479  # just outside the picture
+"$close_window" "$window"
+expect_regular_end "close button on ${screen_width}x${screen_height}"
+echo "ok: close button on ${screen_width}x${screen_height}"
+stop_x
+
+# ---- No display: the hardware message, a line read (end of input counts), exit 0.
+mkdir -p "$work/nodisplay"
+code=0
+(cd "$work/nodisplay" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$kolorix" \
+  </dev/null >"$work/stdout" 2>"$work/stderr") || code=$?
+[ "$code" -eq 0 ] || fail "no display: exit code $code"
+grep -qx 'Graph: Graphics hardware not detected' "$work/stdout" || fail "no display: $(cat "$work/stdout")"
+grep -qx 'Es ist ein Problem mit der verfügbaren Hardware aufgetreten:' "$work/stdout" ||
+  fail "no display: the message is not UTF-8"
+grep -q $'\e' "$work/stdout" && fail "no display: the terminal was sent control sequences"
+[ -e "$work/nodisplay/Fames.wdh" ] && fail "no display: the Hall of Fame file was touched"
+echo "ok: no display"
