@@ -16,9 +16,9 @@ class Pacer {
   static constexpr double kQuietMs = 1;
   static constexpr double kIdleWaitMs = 16;
 
-  // Called at every poll. `news` means input arrived or the picture changed since the last
-  // poll. Returns how long to wait (0: only a moment; an input ends a longer wait early), or
-  // nothing when the poll should go on at once.
+  // Called at every poll. `news` means input arrived, the picture changed, a tone switched or
+  // a sleep ended since the last poll. Returns how long to wait (0: only a moment; an input ends a
+  // longer wait early), or nothing when the poll should go on at once.
   std::optional<double> AtPoll(double nowMs, bool news);
   // Every wait, from a poll or not, ends here.
   void Waited(double nowMs);

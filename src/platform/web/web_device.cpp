@@ -183,6 +183,7 @@ std::uint8_t WebDevice::TakeKey() {
 void WebDevice::Switch(int hertz) {
   if (hertz == sounding_) return;
   sounding_ = hertz;
+  news_ = true;
   kolorix_web_tone(hertz, tones_.SwitchTime(NowMs()));
 }
 
@@ -201,6 +202,9 @@ std::uint64_t WebDevice::Milliseconds() {
 void WebDevice::Sleep(int ms) {
   double end = tones_.SleepUntil(NowMs(), ms);
   for (double now = NowMs(); now < end && !quit_; now = NowMs()) Wait(end - now, false);
+  // A program that times its steps is busy, not idle: the polls between the slices of a
+  // delay must not wait for input.
+  news_ = true;
 }
 
 TimeOfDay WebDevice::Now() {

@@ -20,6 +20,7 @@ mergeInto(LibraryManager.library, {
     pointerShown: false,
     pressMask: 0,
     lastButtons: 0,
+    sentButtons: 0,
     pending: null,
     soonQueue: [],
     soonChannel: null,
@@ -29,7 +30,9 @@ mergeInto(LibraryManager.library, {
     audioAnchor: null,
     // Seconds each tone is scheduled ahead; longer than the lag the program's timeline allows.
     lookahead: 0.03,
-    status: {firstFrameMs: null, frames: 0, saves: 0, ended: false},
+    // What the page can tell about the program, for people and tests: the first picture's
+    // time, pictures shown, saves kept, whether it waits for input, whether it has ended.
+    status: {firstFrameMs: null, frames: 0, saves: 0, idle: false, ended: false},
 
     start: function() {
       if (KolorixPage.started) return KolorixPage.context !== null;
@@ -81,10 +84,12 @@ mergeInto(LibraryManager.library, {
       if (event.target === canvas) KolorixPage.pressMask |= fresh;
       KolorixPage.lastButtons = buttons;
       KolorixPage.pressMask &= buttons;
+      var before = KolorixPage.sentButtons;
+      KolorixPage.sentButtons = buttons & KolorixPage.pressMask;
       var rect = canvas.getBoundingClientRect();
-      Module['_kolorix_web_pointer'](buttons & KolorixPage.pressMask, event.clientX - rect.left,
+      Module['_kolorix_web_pointer'](KolorixPage.sentButtons, event.clientX - rect.left,
                                      event.clientY - rect.top, rect.width, rect.height);
-      if (fresh) KolorixPage.wake(false);
+      if (KolorixPage.sentButtons !== before) KolorixPage.wake(false);
     },
 
     onKey: function(event) {
@@ -221,10 +226,12 @@ mergeInto(LibraryManager.library, {
       pending.resume = function() {
         if (KolorixPage.pending !== pending) return;
         KolorixPage.pending = null;
+        KolorixPage.status.idle = false;
         if (pending.timer !== null) clearTimeout(pending.timer);
         wakeUp();
       };
       KolorixPage.pending = pending;
+      KolorixPage.status.idle = wakeOnInput;
       if (ms > 0) {
         pending.timer = setTimeout(pending.resume, ms);
       } else {
