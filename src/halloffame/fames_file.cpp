@@ -31,6 +31,18 @@ bool WriteTemporaryFile(const std::vector<Record>& records) {
   return written;
 }
 
+// The temporary file is created owner-only; the saved table keeps the permissions of the
+// file it replaces, or those of an ordinary new file.
+void TakeOverPermissions(const std::string& name) {
+  std::error_code error;
+  fs::perms perms = fs::status(name, error).permissions();
+  if (error || perms == fs::perms::unknown) {
+    perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+            fs::perms::others_read;
+  }
+  fs::permissions(kTemporaryFileName, perms & fs::perms::mask, error);
+}
+
 }  // namespace
 
 bool MayReplace(const std::string& name) {
@@ -52,10 +64,12 @@ bool ReplaceFile(const std::string& name, const std::vector<Record>& records) {
   }
   std::error_code error;
   // Checked again right before the rename, which would replace whatever stands there.
-  if (MayReplace(name))
+  if (MayReplace(name)) {
+    TakeOverPermissions(name);
     fs::rename(kTemporaryFileName, name, error);
-  else
+  } else {
     error = std::make_error_code(std::errc::permission_denied);
+  }
   if (error) {
     platform::DeleteFile(kTemporaryFileName);
     return false;

@@ -438,4 +438,17 @@ TEST_P(FailedSaveTest, KeepsTheOldFileLeavesNoTemporaryFileAndSoundsTheLongTone)
 INSTANTIATE_TEST_SUITE_P(Faults, FailedSaveTest, ::testing::ValuesIn(kFailedSaves),
                          [](const auto& info) { return std::string(info.param.title); });
 
+TEST_F(FamesFileTest, SavedFileKeepsThePermissionsOfTheFileItReplaces) {
+  namespace fs = std::filesystem;
+  halloffame::SaveHallOfFame();
+  const fs::perms ordinary = fs::perms::owner_read | fs::perms::owner_write |
+                             fs::perms::group_read | fs::perms::others_read;
+  EXPECT_EQ(fs::status(kFile).permissions() & fs::perms::mask, ordinary) << "a new file";
+  const fs::perms chosen = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                           fs::perms::group_write;
+  fs::permissions(kFile, chosen);
+  halloffame::SaveHallOfFame();
+  EXPECT_EQ(fs::status(kFile).permissions() & fs::perms::mask, chosen);
+}
+
 }  // namespace
