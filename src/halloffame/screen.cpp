@@ -115,7 +115,9 @@ void ShowNoRoomMessage() {
   }
   platform::MouseState mouse = platform::ReadMouse();
   while (!platform::KeyPressed() && (mouse.buttons & 1) == 0) mouse = platform::ReadMouse();
-  if (platform::KeyPressed()) platform::ReadKey();
+  // A key without a character comes as 0 and a second byte; both go, or the second would
+  // be read later as a typed character.
+  if (platform::KeyPressed() && platform::ReadKey() == 0) platform::ReadKey();
   SetWholeScreenUnclipped();
   platform::ShowPointer();
 }

@@ -336,6 +336,8 @@ TEST_F(HallOfFameScreenTest, WithoutRoomTheMessageWaitsForAKeyOrALeftClick) {
   };
   const Case cases[] = {
       {"key", {{200, Step::kKey, 0, 0, 'x'}}},
+      // Left arrow: 0 and a scan code that is also the code of "K".
+      {"key without a character", {{200, Step::kKey, 0, 0, 0}, {200, Step::kKey, 0, 0, 'K'}}},
       {"left click", ClickAt(200, 400, 300)},
   };
   for (const Case& c : cases) {
