@@ -29,6 +29,9 @@ constexpr int kLeft = testsupport::kLeftButton;
 constexpr int kLevelIX = 40, kLevelIIX = 115, kNeuX = 190, kTrainerX = 447, kInfoX = 523,
               kEndeX = 599, kTopY = 14;
 constexpr int kOkX = 592, kOkY = 389;
+// Left edges of the level and Trainer buttons: one pixel right of the edge, the top bevel
+// is pale while a button is raised and dark grey while it is pressed.
+constexpr int kLevelIButtonX = 2, kLevelIIButtonX = 78, kTrainerButtonX = 410;
 int FieldX(int index) {
   return 322 + 40 * index + 19;
 }
@@ -196,6 +199,8 @@ TEST_F(ProgramTest, LevelButtonsSwitchOnlyBeforeTheFirstScoredAttempt) {
   EXPECT_FALSE(Run());
   EXPECT_EQ(state().level, 2);
   EXPECT_EQ(Pixel(FieldX(3), kFieldY), 0);
+  EXPECT_EQ(Pixel(kLevelIIButtonX + 1, 2), 8) << "Level II is shown pressed";
+  EXPECT_EQ(Pixel(kLevelIButtonX + 1, 2), 11) << "Level I is shown raised";
 
   InstallFresh({});
   ReachBoard();
@@ -205,6 +210,8 @@ TEST_F(ProgramTest, LevelButtonsSwitchOnlyBeforeTheFirstScoredAttempt) {
   EXPECT_FALSE(Run());
   EXPECT_EQ(state().level, 1);
   EXPECT_EQ(state().attempt, 2);
+  EXPECT_EQ(Pixel(kLevelIButtonX + 1, 2), 8) << "Level I stays pressed";
+  EXPECT_EQ(Pixel(kLevelIIButtonX + 1, 2), 11) << "Level II stays raised";
 }
 
 TEST_F(ProgramTest, NeuResetsTheBoardAndTheSelectedColour) {
@@ -373,6 +380,81 @@ TEST_F(ProgramTest, LoseLearnTheCombinationThenWinAndEnterTheHallOfFame) {
   EXPECT_EQ(file.substr(1, name.size()), name);
   EXPECT_EQ(file[256], 2) << "attempts";
   EXPECT_EQ(file[257], 1) << "level";
+}
+
+// Trainer mode ends when it is switched off or when a trainer game is won; either way the
+// next game starts at once on a freshly picked combination behind capped holes.
+TEST_F(ProgramTest, LeavingTrainerModePicksANewCombination) {
+  const platform::TimeOfDay start{8, 5, 0, 0};
+  InstallFresh({.startTime = start});
+  ReachBoard();
+  EXPECT_FALSE(Run());
+  const shell::Combination first = state().hiddenCombination;
+  ASSERT_NE(first, kSteadyGuess) << "choose another start time";
+  const std::vector<int> cappedColumn = Rect(20, 190, 70, 350);
+
+  struct Case {
+    const char* how;
+    bool winIt;
+  };
+  for (const Case& c : {Case{"switched off", false}, Case{"won", true}}) {
+    SCOPED_TRACE(c.how);
+    InstallFresh({.startTime = start});
+    ReachBoard();
+    Click(kTrainerX, kTopY);
+    Wait(3000);  // a later hundredth of a second: a fresh pick differs
+    PlaceGuess(1, c.winIt ? first : kSteadyGuess);
+    Click(kOkX, kOkY);
+    if (!c.winIt) Click(kTrainerX, kTopY);
+    Wait(3000);
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(state().trainerMode, 0);
+    EXPECT_EQ(state().trainerToggle, 0);
+    EXPECT_EQ(state().gameOver, 0);
+    EXPECT_EQ(state().attempt, 1);
+    EXPECT_NE(state().hiddenCombination, first);
+    EXPECT_EQ(Pixel(kTrainerButtonX + 1, 2), 11) << "the Trainer button is raised";
+    EXPECT_EQ(Rect(20, 190, 70, 350), cappedColumn) << "the hidden column is capped";
+  }
+}
+
+// Once a game is lost the board, the colour fields and "O.K." ignore the mouse; "Neu" still
+// starts the next game.
+TEST_F(ProgramTest, AfterALostGameOnlyTheButtonsAnswer) {
+  const int lastRowX = shell::RowCentreX(10);
+  for (const bool thenNeu : {false, true}) {
+    SCOPED_TRACE(thenNeu ? "then Neu" : "clicks only");
+    InstallFresh({.startTime = {9, 30, 0, 0}});
+    ReachBoard();
+    for (int n = 1; n <= 10; ++n) {
+      PlaceGuess(n, kSteadyGuess);
+      Click(kOkX, kOkY);
+    }
+    Wait(2000);
+    Click(FieldX(4), kFieldY);
+    Click(lastRowX, kHoleY[0]);
+    Click(kOkX, kOkY);
+    if (thenNeu) Click(kNeuX, kTopY);
+    Wait(1000);
+    EXPECT_FALSE(Run());
+    if (thenNeu) {
+      EXPECT_EQ(state().gameOver, 0);
+      EXPECT_EQ(state().attempt, 1);
+      EXPECT_EQ(state().rowX, 590);
+      continue;
+    }
+    ASSERT_EQ(state().gameOver, 1);
+    EXPECT_EQ(state().selectedColour, 5);
+    EXPECT_EQ(state().guess, (shell::Combination{0, 0, 0, 0})) << "emptied by the loss";
+    EXPECT_EQ(Pixel(lastRowX, kHoleY[0]), 1) << "no new peg over the last guess";
+    int fieldTones = 0, okTones = 0;
+    for (const auto& tone : Device().Tones()) {
+      fieldTones += tone.hertz == 2100;
+      okTones += tone.hertz == 3000;
+    }
+    EXPECT_EQ(fieldTones, 40) << "only the presses that chose the ten guesses' colours";
+    EXPECT_EQ(okTones, 10);
+  }
 }
 
 }  // namespace
