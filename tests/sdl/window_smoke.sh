@@ -27,6 +27,7 @@ trap cleanup EXIT
 fail() {
   echo "FAIL: $*" >&2
   [ -f "$work/trace" ] && { echo "--- trace" >&2; cat "$work/trace" >&2; }
+  [ -f "$work/stderr" ] && { echo "--- the game's errors" >&2; grep -v '^ALSA lib' "$work/stderr" >&2; }
   exit 1
 }
 
@@ -189,6 +190,7 @@ echo "ok: close button, exit 0, Hall of Fame saved"
 # ---- The quit signals take the same regular end.
 for signal in TERM INT; do
   start_game
+  sleep 1  # into the intro's wait
   kill -s "$signal" "$game"
   expect_regular_end "SIG$signal"
   echo "ok: SIG$signal, exit 0, Hall of Fame saved"
@@ -212,7 +214,7 @@ stop_x
 # ---- No display: the hardware message, a line read (end of input counts), exit 0.
 mkdir -p "$work/nodisplay"
 code=0
-(cd "$work/nodisplay" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$kolorix" \
+(cd "$work/nodisplay" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$kolorix" \
   </dev/null >"$work/stdout" 2>"$work/stderr") || code=$?
 [ "$code" -eq 0 ] || fail "no display: exit code $code"
 grep -qx 'Graph: Graphics hardware not detected' "$work/stdout" || fail "no display: $(cat "$work/stdout")"

@@ -15,6 +15,7 @@
 #include "platform/sdl/arrow_pointer.h"
 #include "platform/sdl/key_mapping.h"
 #include "platform/sdl/terminal.h"
+#include "platform/sdl/window_manager_size.h"
 
 namespace platform::sdl {
 namespace {
@@ -58,6 +59,13 @@ int ButtonBit(Uint8 button) {
     default:
       return 0;
   }
+}
+
+// Where no real display can be opened, SDL falls back to drivers that draw into memory.
+bool ShowsOnScreen(const char* videoDriver) {
+  if (videoDriver == nullptr) return false;
+  std::string_view name = videoDriver;
+  return name != "offscreen" && name != "dummy" && name != "evdev";
 }
 
 bool IsFullScreen(SDL_Window* window) {
@@ -116,6 +124,10 @@ DisplayKind WindowDevice::DetectDisplay() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (!videoUp_) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return DisplayKind::none;
+    if (!ShowsOnScreen(SDL_GetCurrentVideoDriver())) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return DisplayKind::none;
+    }
     videoUp_ = true;
   }
   if (SDL_GetNumVideoDisplays() < 1) return DisplayKind::none;
@@ -136,12 +148,16 @@ bool WindowDevice::OpenGraphics() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
-  SDL_GetDisplayUsableBounds(0, &usable);
-  Size windowed = DefaultWindowSize(Size{usable.w, usable.h});
-  window_ = SDL_CreateWindow(
-      "Kolorix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowed.width, windowed.height,
-      SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // The window opens borderless over the whole display and becomes full-screen right after
+  // the first frame: switching a mapped X11 window makes SDL wait up to 100 ms for the window
+  // manager, and the picture should not wait for that.
+  SDL_Rect display{0, 0, kScreenWidth, kScreenHeight};
+  SDL_GetDisplayBounds(0, &display);
+  window_ =
+      SDL_CreateWindow("Kolorix", display.x, display.y, display.w, display.h,
+                       SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  fullScreenPending_ = true;
+  windowedSizeChosen_ = false;
   if (window_ != nullptr) {
     SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -284,8 +300,22 @@ void WindowDevice::PushKeyBytes(const std::string& bytes) {
 
 void WindowDevice::ToggleFullScreen() {
   if (window_ == nullptr) return;
+  fullScreenPending_ = false;
   bool leaving = IsFullScreen(window_);
   SDL_SetWindowFullscreen(window_, leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (leaving && !windowedSizeChosen_) {
+    // The first window: framed, twice the picture where the desktop has room, centred.
+    // Later switches return to whatever the player made of it.
+    windowedSizeChosen_ = true;
+    SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
+    SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &usable);
+    Size size = DefaultWindowSize(Size{usable.w, usable.h});
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, size.width, size.height);
+    SDL_SetWindowPosition(window_, usable.x + (usable.w - size.width) / 2,
+                          usable.y + (usable.h - size.height) / 2);
+    TrustRealWindowSize(window_);
+  }
   windowDirty_ = true;
   Trace(leaving ? "window" : "fullscreen");
 }
@@ -492,6 +522,7 @@ void WindowDevice::Present() {
           std::to_string(rect.x) + ' ' + std::to_string(rect.y) + ' ' + std::to_string(rect.width) +
           ' ' + std::to_string(rect.height));
   }
+  if (fullScreenPending_) ToggleFullScreen();
   if (!audio_.Playing()) audio_.Open();  // after the first frame, so it does not delay it
 }
 

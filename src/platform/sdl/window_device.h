@@ -74,6 +74,8 @@ class WindowDevice final : public Device {
   SDL_Cursor* cursor_ = nullptr;
   int cursorScale_ = 0;
   bool softwarePointer_ = false;
+  bool fullScreenPending_ = false;   // opened over the display, full-screen after a frame
+  bool windowedSizeChosen_ = false;  // the first switch to a window picks its size
 
   // What the window shows now, to decide whether a present is needed.
   bool windowDirty_ = true;

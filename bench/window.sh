@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Figures of the real window under a virtual X server, printed on one line:
+#   idle processor time in % of one core over 30 s while the game sits in a polling wait
+#   (the intro screen), its peak resident memory, and the time from exec to the first
+#   presented frame (the median of five starts, and the slowest).
+# Targets: idle <= 0.3 %, peak RSS <= 40 MB, first frame <= 50 ms.
+#
+# Usage: bench/window.sh [path/to/kolorix] [idle seconds]
+# Needs Xvfb and matchbox-window-manager (scripts/install-deps.sh installs them).
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+kolorix=$(realpath "${1:-$here/build/kolorix}")
+idle_seconds=${2:-30}
+[ -x "$kolorix" ] || { echo "no game at $kolorix; build it first" >&2; exit 1; }
+for tool in Xvfb matchbox-window-manager; do
+  command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+matchbox-window-manager -use_titlebar no >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+
+# Starts the game; sets $game and the exec-to-first-frame time in $first_ms.
+start_game() {
+  rm -rf "$work/run" "$work/trace"
+  mkdir "$work/run"
+  # EPOCHREALTIME is read by the shell itself, right before it becomes the game.
+  (cd "$work/run" && KOLORIX_TRACE="$work/trace" exec bash -c \
+    'echo "$EPOCHREALTIME" >"$0"; exec "$1" </dev/null >/dev/null 2>&1' "$work/t0" "$kolorix") &
+  game=$!
+  for _ in $(seq 200); do grep -q '^first-frame' "$work/trace" 2>/dev/null && break; sleep 0.05; done
+  grep -q '^first-frame' "$work/trace" || { echo "the game showed no frame" >&2; exit 1; }
+  local t0_us frame_ns
+  t0_us=$(tr -d '.,' <"$work/t0")
+  frame_ns=$(sed -n 's/^first-frame //p' "$work/trace")
+  first_ms=$(awk -v f="$frame_ns" -v t="$t0_us" 'BEGIN { printf "%.1f", (f / 1000 - t) / 1000 }')
+}
+
+stop_game() {
+  kill -TERM "$game"
+  wait "$game" || { echo "the game ended with code $?" >&2; exit 1; }
+}
+
+# Processor time of all the game's threads, in nanoseconds.
+cpu_ns() {
+  awk '{ sum += $1 } END { printf "%d", sum }' /proc/"$1"/task/*/schedstat
+}
+
+start_game
+first_times=("$first_ms")
+sleep 2  # past start-up, into the intro's wait
+before=$(cpu_ns "$game")
+start_ns=$(date +%s%N)
+sleep "$idle_seconds"
+after=$(cpu_ns "$game")
+end_ns=$(date +%s%N)
+peak_kb=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' /proc/"$game"/status)
+stop_game
+
+for _ in 1 2 3 4; do
+  start_game
+  first_times+=("$first_ms")
+  stop_game
+done
+sorted=$(printf '%s\n' "${first_times[@]}" | sort -n)
+median=$(sed -n 3p <<<"$sorted")
+slowest=$(tail -1 <<<"$sorted")
+
+idle=$(awk -v c=$((after - before)) -v w=$((end_ns - start_ns)) 'BEGIN { printf "%.3f", 100 * c / w }')
+peak=$(awk -v k="$peak_kb" 'BEGIN { printf "%.1f", k / 1024 }')
+echo "idle_cpu=${idle}% (over ${idle_seconds} s) peak_rss=${peak} MB first_frame=${median} ms" \
+  "(slowest of 5: ${slowest} ms) presentation=SDL software renderer"
