@@ -1,0 +1,135 @@
+// What the fuzz targets share: a reader that turns the fuzzer's bytes into arguments, a
+// scratch directory that becomes the current directory, and a fresh headless device.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "platform/device.h"
+#include "platform/graphics.h"
+#include "platform/headless/headless_device.h"
+#include "platform/services.h"
+
+namespace fuzzsupport {
+
+// Hands out the input's bytes front to back; once they run out every value is 0.
+class Reader {
+ public:
+  Reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+
+  bool Empty() const { return pos_ >= size_; }
+  std::uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
+  bool Flag() { return (Byte() & 1) != 0; }
+  std::int32_t Raw32() {
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value = (value << 8) | Byte();
+    return static_cast<std::int32_t>(value);
+  }
+  // Mostly values near the screen, where the interesting edges are; now and then any
+  // 32-bit number, so the extremes are tried too.
+  int Coordinate() {
+    const std::uint8_t selector = Byte();
+    if (selector < 224) return selector * 4 + Byte() % 4 - 120;  // -120 .. 775
+    if (selector < 240) return static_cast<std::int16_t>(Raw32() & 0xFFFF);
+    return Raw32();
+  }
+  // Up to `limit` bytes, with the length taken first.
+  std::string Text(std::size_t limit) {
+    std::size_t length = Byte() % (limit + 1);
+    std::string text;
+    while (length-- > 0 && !Empty()) text.push_back(static_cast<char>(Byte()));
+    return text;
+  }
+  std::vector<std::uint8_t> Rest() {
+    std::vector<std::uint8_t> rest(data_ + std::min(pos_, size_), data_ + size_);
+    pos_ = size_;
+    return rest;
+  }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t pos_ = 0;
+};
+
+// A directory of our own for the files a target writes, made the current directory for
+// the whole run and removed at exit. On a memory file system when there is one, because
+// every Hall of Fame save is flushed to the disk.
+inline const std::filesystem::path& ScratchDirectory() {
+  static const std::filesystem::path dir = [] {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path base =
+        fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    std::string pattern = (base / "kolorix-fuzz-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    fs::current_path(pattern);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::current_path("/", ignored);
+      std::filesystem::remove_all(ScratchDirectory(), ignored);
+    });
+    return fs::path(pattern);
+  }();
+  return dir;
+}
+
+// Every file in the current directory; the scratch directory keeps nothing between inputs.
+inline void EmptyScratchDirectory() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(ScratchDirectory(), error)) {
+    std::filesystem::remove_all(entry.path(), error);
+  }
+}
+
+// A new headless device with a clean drawing state and picture.
+inline platform::HeadlessDevice& FreshDevice(platform::HeadlessDevice::Config config = {}) {
+  auto device = std::make_unique<platform::HeadlessDevice>(config);
+  platform::HeadlessDevice& installed = *device;
+  platform::InstallDevice(std::move(device));
+  platform::ResetDrawingState();
+  platform::ClearScreen();
+  platform::SetQuitChecksEnabled(true);
+  platform::ResetMouse();
+  return installed;
+}
+
+// Whether every pixel outside the inclusive rectangle is as in `before`. Row pieces are
+// compared with memcmp, which stays fast under the sanitizers and the fuzzer's tracing.
+inline bool SameOutside(const platform::ScreenPixels& before, int left, int top, int right,
+                        int bottom) {
+  const platform::ScreenPixels& after = platform::Screen();
+  constexpr int kWidth = platform::kScreenWidth;
+  left = std::clamp(left, 0, kWidth);
+  right = std::clamp(right, -1, kWidth - 1);
+  for (int y = 0; y < platform::kScreenHeight; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * kWidth;
+    const auto same = [&](int from, int to) {  // [from, to)
+      return from >= to || std::memcmp(before.data() + row + from, after.data() + row + from,
+                                       static_cast<std::size_t>(to - from)) == 0;
+    };
+    const bool rowInside = y >= top && y <= bottom && left <= right;
+    if (!(rowInside ? same(0, left) && same(right + 1, kWidth) : same(0, kWidth))) return false;
+  }
+  return true;
+}
+
+// A finding: the message goes to stderr and the process aborts, which the fuzzer reports
+// with the input that caused it.
+[[noreturn]] void Fail(const char* file, int line, std::string_view what);
+
+#define FUZZ_CHECK(condition)                                              \
+  do {                                                                     \
+    if (!(condition)) ::fuzzsupport::Fail(__FILE__, __LINE__, #condition); \
+  } while (false)
+
+}  // namespace fuzzsupport

@@ -1,0 +1,156 @@
+// The graphics layer under arbitrary sequences of operations with arbitrary coordinates,
+// radii, angles, colours, fonts, viewports, texts and images. Besides what the sanitizers
+// catch (a write outside the picture, an overflow), every drawing operation must leave the
+// pixels outside the active clip rectangle alone and keep every pixel a colour number
+// 0-15. A hang shows as the fuzzer's timeout.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+
+namespace {
+
+using fuzzsupport::Reader;
+
+constexpr int kMostOperations = 48;
+
+struct Rect {
+  int left, top, right, bottom;
+};
+
+// Where drawing may land now: the viewport when clipping is on, else the whole screen.
+Rect ActiveClip() {
+  const platform::Viewport v = platform::CurrentViewport();
+  if (v.clip) return {v.left, v.top, v.right, v.bottom};
+  return {0, 0, platform::MaxX(), platform::MaxY()};
+}
+
+bool AllColourNumbers() {
+  return std::all_of(platform::Screen().begin(), platform::Screen().end(),
+                     [](std::uint8_t c) { return c < 16; });
+}
+
+// An image of any shape: captured from the screen (often the right size for its header),
+// or made of the input's bytes (mostly not).
+std::vector<std::uint8_t> Image(Reader& in) {
+  std::vector<std::uint8_t> image;
+  if (in.Flag()) {
+    platform::CaptureImage(in.Coordinate(), in.Coordinate(), in.Coordinate(), in.Coordinate(),
+                           image);
+    if (!image.empty() && in.Flag()) image[in.Byte() % image.size()] ^= in.Byte();
+  } else {
+    const std::string bytes = in.Text(255);
+    image.assign(bytes.begin(), bytes.end());
+  }
+  return image;
+}
+
+// One operation; false for those that only set state and need no check.
+bool Draw(Reader& in) {
+  switch (in.Byte() % 23) {
+    case 0:
+      platform::SetViewport(in.Coordinate(), in.Coordinate(), in.Coordinate(), in.Coordinate(),
+                            in.Flag());
+      return false;
+    case 1:
+      platform::SetDrawingColour(in.Coordinate());
+      return false;
+    case 2:
+      platform::SetSolidFill(in.Coordinate());
+      return false;
+    case 3:
+      platform::SetBackgroundColour(in.Coordinate());
+      return false;
+    case 4:
+      platform::SetTextStyle(in.Coordinate(), in.Coordinate());
+      return false;
+    case 5:
+      platform::SetTextJustify(in.Coordinate(), in.Coordinate());
+      return false;
+    case 6:
+      platform::LoadColourRegister(in.Coordinate(), in.Coordinate(), in.Coordinate(),
+                                   in.Coordinate());
+      platform::ShowRegisterForNumber(in.Coordinate(), in.Coordinate());
+      platform::ColourComponents(in.Coordinate());
+      platform::ColourRgb(in.Coordinate());
+      return false;
+    case 7:
+      platform::SetPixel(in.Coordinate(), in.Coordinate(), in.Coordinate());
+      return true;
+    case 8:
+      platform::PixelAt(in.Coordinate(), in.Coordinate());
+      return false;
+    case 9:
+      platform::DrawLine(in.Coordinate(), in.Coordinate(), in.Coordinate(), in.Coordinate());
+      return true;
+    case 10:
+      platform::DrawRectangle(in.Coordinate(), in.Coordinate(), in.Coordinate(), in.Coordinate());
+      return true;
+    case 11:
+      platform::DrawCircle(in.Coordinate(), in.Coordinate(), in.Coordinate());
+      return true;
+    case 12:
+      platform::DrawArc(in.Coordinate(), in.Coordinate(), in.Coordinate(), in.Coordinate(),
+                        in.Coordinate());
+      return true;
+    case 13:
+      platform::DrawEllipticArc(in.Coordinate(), in.Coordinate(), in.Coordinate(), in.Coordinate(),
+                                in.Coordinate(), in.Coordinate());
+      return true;
+    case 14:
+      platform::FillEllipse(in.Coordinate(), in.Coordinate(), in.Coordinate(), in.Coordinate());
+      return true;
+    case 15:
+      platform::FloodFill(in.Coordinate(), in.Coordinate(), in.Coordinate());
+      return true;
+    case 16:
+    case 17: {
+      const int x = in.Coordinate(), y = in.Coordinate();
+      const std::string text = in.Text(64);
+      platform::TextWidth(text);
+      platform::TextHeight(text);
+      platform::DrawText(x, y, text);
+      return true;
+    }
+    case 18:
+      platform::ClearViewport();
+      return true;
+    case 19: {
+      const int x = in.Coordinate(), y = in.Coordinate();
+      platform::PutImage(x, y, Image(in));
+      return true;
+    }
+    case 20: {
+      const int l = in.Coordinate(), t = in.Coordinate(), r = in.Coordinate(), b = in.Coordinate();
+      std::vector<std::uint8_t> image;
+      platform::CaptureImage(l, t, r, b, image);
+      FUZZ_CHECK(image.size() == platform::ImageSize(l, t, r, b));
+      return false;
+    }
+    case 21:
+      platform::ClearScreen();
+      return false;
+    default:
+      platform::ResetDrawingState();
+      return false;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzzsupport::FreshDevice();
+  Reader in(data, size);
+  for (int n = 0; n < kMostOperations && !in.Empty(); ++n) {
+    const Rect clip = ActiveClip();
+    const platform::ScreenPixels before = platform::Screen();
+    const bool drew = Draw(in);
+    if (drew)
+      FUZZ_CHECK(fuzzsupport::SameOutside(before, clip.left, clip.top, clip.right, clip.bottom));
+  }
+  FUZZ_CHECK(AllColourNumbers());
+  return 0;
+}
