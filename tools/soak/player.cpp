@@ -21,7 +21,8 @@
 #define KOLORIX_SOAK_ASAN 1
 #endif
 #if defined(KOLORIX_SOAK_ASAN)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's own count; its header does not come with every compiler.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #elif defined(__GLIBC__)
 #include <malloc.h>
 #endif
