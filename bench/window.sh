@@ -2,7 +2,8 @@
 # Figures of the real window under a virtual X server, printed on one line:
 #   idle processor time in % of one core over 30 s while the game sits in a polling wait
 #   (the intro screen), its peak resident memory, and the time from exec to the first
-#   presented frame (the median of five starts, and the slowest).
+#   presented frame (the median of five starts, and the slowest), and to the frame that
+#   completes the intro screen.
 # Targets: idle <= 0.3 %, peak RSS <= 40 MB, first frame <= 50 ms.
 #
 # Usage: bench/window.sh [path/to/kolorix] [idle seconds]
@@ -44,10 +45,15 @@ start_game() {
   game=$!
   for _ in $(seq 200); do grep -q '^first-frame' "$work/trace" 2>/dev/null && break; sleep 0.05; done
   grep -q '^first-frame' "$work/trace" || { echo "the game showed no frame" >&2; exit 1; }
-  local t0_us frame_ns
+  sleep 1  # the start-up screens are drawn by now, and the game waits on the intro
+  local t0_us frame_ns last_ns
   t0_us=$(tr -d '.,' <"$work/t0")
   frame_ns=$(sed -n 's/^first-frame //p' "$work/trace")
+  # The intro is complete in the last frame before the game first waits.
+  last_ns=$(sed -n -e '/^first-wait/q' -e 's/^\(first-\)\{0,1\}frame //p' "$work/trace" | tail -1)
+  [ -n "${KOLORIX_BENCH_DEBUG:-}" ] && awk -v t="$t0_us" '{ printf "%s %.1f  ", $(NF-1), ($NF / 1000 - t) / 1000 } END { print "" }' "$work/trace" | cut -c1-400 >&2
   first_ms=$(awk -v f="$frame_ns" -v t="$t0_us" 'BEGIN { printf "%.1f", (f / 1000 - t) / 1000 }')
+  intro_ms=$(awk -v f="$last_ns" -v t="$t0_us" 'BEGIN { printf "%.1f", (f / 1000 - t) / 1000 }')
 }
 
 stop_game() {
@@ -62,7 +68,8 @@ cpu_ns() {
 
 start_game
 first_times=("$first_ms")
-sleep 2  # past start-up, into the intro's wait
+intro_times=("$intro_ms")
+sleep 1
 before=$(cpu_ns "$game")
 start_ns=$(date +%s%N)
 sleep "$idle_seconds"
@@ -74,13 +81,15 @@ stop_game
 for _ in 1 2 3 4; do
   start_game
   first_times+=("$first_ms")
+  intro_times+=("$intro_ms")
   stop_game
 done
 sorted=$(printf '%s\n' "${first_times[@]}" | sort -n)
 median=$(sed -n 3p <<<"$sorted")
 slowest=$(tail -1 <<<"$sorted")
+intro=$(printf '%s\n' "${intro_times[@]}" | sort -n | sed -n 3p)
 
 idle=$(awk -v c=$((after - before)) -v w=$((end_ns - start_ns)) 'BEGIN { printf "%.3f", 100 * c / w }')
 peak=$(awk -v k="$peak_kb" 'BEGIN { printf "%.1f", k / 1024 }')
 echo "idle_cpu=${idle}% (over ${idle_seconds} s) peak_rss=${peak} MB first_frame=${median} ms" \
-  "(slowest of 5: ${slowest} ms) presentation=SDL software renderer"
+  "(slowest of 5: ${slowest} ms) intro_frame=${intro} ms presentation=SDL software renderer"

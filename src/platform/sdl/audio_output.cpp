@@ -41,18 +41,20 @@ bool AudioOutput::Open() {
   SDL_AudioDeviceID device =
       SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
                           SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-  if (device == 0) {
-    // Nothing to play on: stop the subsystem, and with it any device watching it keeps.
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    subsystemUp_ = false;
-    return false;
-  }
+  if (device == 0) return false;
   sampleRate_ = obtained.freq;
   renderer_ = std::make_unique<ToneRenderer>(sampleRate_);
   clock_ = std::make_unique<StreamClock>(sampleRate_);
   device_ = device;
   SDL_PauseAudioDevice(device_, 0);
   return true;
+}
+
+void AudioOutput::ReleaseIfSilent() {
+  if (!tried_ || device_ != 0 || !subsystemUp_) return;
+  // Nothing to play on: stop the subsystem, and with it the device watching it keeps.
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  subsystemUp_ = false;
 }
 
 void AudioOutput::Switch(std::uint64_t timeUs, int hertz) {

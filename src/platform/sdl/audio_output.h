@@ -21,6 +21,9 @@ class AudioOutput {
   // Opens the audio device once; later calls do nothing. False when there is none.
   bool Open();
   bool Playing() const { return device_ != 0; }
+  // Without a device, shuts the audio subsystem down, which can take a tenth of a second
+  // (SDL joins its device-watching thread), so it is left for a moment when the game waits.
+  void ReleaseIfSilent();
   int SampleRate() const { return sampleRate_; }
 
   // Switches the tone to `hertz` (0 = off) as of `timeUs` on the MonotonicMicros() clock.

@@ -61,11 +61,14 @@ int ButtonBit(Uint8 button) {
   }
 }
 
-// Where no real display can be opened, SDL falls back to drivers that draw into memory.
+// Where no real display can be opened, SDL falls back to drivers that draw into memory;
+// those count only when asked for by name (the device tests do).
 bool ShowsOnScreen(const char* videoDriver) {
   if (videoDriver == nullptr) return false;
   std::string_view name = videoDriver;
-  return name != "offscreen" && name != "dummy" && name != "evdev";
+  if (name != "offscreen" && name != "dummy" && name != "evdev") return true;
+  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+  return requested != nullptr && name == requested;
 }
 
 bool IsFullScreen(SDL_Window* window) {
@@ -148,9 +151,9 @@ bool WindowDevice::OpenGraphics() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  // The window opens borderless over the whole display and becomes full-screen right after
-  // the first frame: switching a mapped X11 window makes SDL wait up to 100 ms for the window
-  // manager, and the picture should not wait for that.
+  // The window opens borderless over the whole display and becomes full-screen once the
+  // first frames are up: switching a mapped X11 window makes SDL wait up to 100 ms for the
+  // window manager, and the opening screens should not wait for that.
   SDL_Rect display{0, 0, kScreenWidth, kScreenHeight};
   SDL_GetDisplayBounds(0, &display);
   window_ =
@@ -341,6 +344,15 @@ void WindowDevice::Idle() {
     std::this_thread::sleep_for(std::chrono::microseconds(kMaxIdleUs));
     return;
   }
+  // Slow set-up waits for the first moment the game has nothing to do, so it does not hold
+  // up the opening screens.
+  if (!waitedOnce_) {
+    waitedOnce_ = true;
+    Trace("first-wait " + std::to_string(RealTimeNanos()));
+  }
+  if (fullScreenPending_ && presentedOnce_) ToggleFullScreen();
+  audio_.Open();
+  audio_.ReleaseIfSilent();
   std::uint64_t timeout = PresentWanted() ? NextPresentDelayUs() : kMaxIdleUs;
   WaitForEvent(std::min(timeout, kMaxIdleUs));
   PresentIfDue();
@@ -514,7 +526,7 @@ void WindowDevice::Present() {
   SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
   SDL_RenderPresent(renderer_);
-  if (!presentedOnce_) Trace("first-frame " + std::to_string(RealTimeNanos()));
+  Trace((presentedOnce_ ? "frame " : "first-frame ") + std::to_string(RealTimeNanos()));
   presentedOnce_ = true;
   if (output.width != tracedOutput_.width || output.height != tracedOutput_.height) {
     tracedOutput_ = output;
@@ -522,8 +534,6 @@ void WindowDevice::Present() {
           std::to_string(rect.x) + ' ' + std::to_string(rect.y) + ' ' + std::to_string(rect.width) +
           ' ' + std::to_string(rect.height));
   }
-  if (fullScreenPending_) ToggleFullScreen();
-  if (!audio_.Playing()) audio_.Open();  // after the first frame, so it does not delay it
 }
 
 void WindowDevice::ApplyPointer() {

@@ -80,6 +80,7 @@ class WindowDevice final : public Device {
   // What the window shows now, to decide whether a present is needed.
   bool windowDirty_ = true;
   bool presentedOnce_ = false;
+  bool waitedOnce_ = false;
   std::uint64_t presentedGeneration_ = 0;
   bool pointerApplied_ = false;
   Point drawnPointer_{-1, -1};
