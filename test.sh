@@ -6,3 +6,13 @@ scripts/install-deps.sh
 cmake --preset default
 cmake --build --preset default
 ctest --preset default
+# Every test again under AddressSanitizer and UndefinedBehaviorSanitizer; the first error halts.
+cmake --preset asan-ubsan
+cmake --build --preset asan-ubsan
+ctest --preset asan-ubsan
+# The fuzz targets (clang, libFuzzer), 30 s each and all at once, from their corpora.
+cmake --preset fuzz
+cmake --build --preset fuzz
+tests/fuzz/run.sh build-fuzz 30
+# Random play: 200 complete games, checked after each one.
+build/kolorix-soak 200
