@@ -34,7 +34,7 @@ class Pacer {
 // ahead (the audio lookahead), so a lag shorter than that lookahead costs no accuracy.
 class ToneTimeline {
  public:
-  static constexpr double kMaxLagMs = 40;
+  static constexpr double kMaxLagMs = 30;
 
   // A sleep of `ms` starting now: returns the real time at which it is over.
   double SleepUntil(double nowMs, double ms);

@@ -17,6 +17,11 @@ namespace {
 
 constexpr std::size_t kKeyBufferLimit = 256;
 constexpr std::size_t kUnreadMouseLimit = 16;
+// One pass of the main loop reads the mouse some 18 times, once per widget. A button change
+// the game has not seen is shown for this many reads, so that every widget of a pass sees a
+// press even when the release came in the same turn of the page (or while the game waited
+// in the middle of a pass).
+constexpr int kReadsPerChange = 24;
 // Browsers tell a page nothing of the disk; their storage quota is far above what the game
 // ever writes (one 2,580-byte file, window pictures of some 150 kB).
 constexpr std::int64_t kReportedFreeDisk = 64ll << 20;
@@ -150,7 +155,11 @@ bool WebDevice::QuitRequested() {
 MouseState WebDevice::Mouse() {
   if (unreadMouse_.empty()) return mouse_;
   MouseState state = unreadMouse_.front();
-  unreadMouse_.pop_front();
+  if (++readsOfFront_ >= kReadsPerChange) {
+    unreadMouse_.pop_front();
+    readsOfFront_ = 0;
+    news_ = true;
+  }
   // The position is always the live one; only the buttons replay what was missed.
   state.x = mouse_.x;
   state.y = mouse_.y;

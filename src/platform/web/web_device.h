@@ -70,8 +70,9 @@ class WebDevice final : public Device {
 
   MouseState mouse_;
   // Button changes the game has not read yet: a click that goes down and up between two
-  // reads is still seen down once.
+  // reads is still seen down, for a whole pass of the game's widgets.
   std::deque<MouseState> unreadMouse_;
+  int readsOfFront_ = 0;
   std::deque<std::uint8_t> keys_;
   bool news_ = false;
   bool quit_ = false;

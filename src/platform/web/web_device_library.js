@@ -28,8 +28,9 @@ mergeInto(LibraryManager.library, {
     volume: null,
     oscillator: null,
     audioAnchor: null,
-    // Seconds each tone is scheduled ahead; longer than the lag the program's timeline allows.
-    lookahead: 0.03,
+    // Seconds each tone is scheduled ahead: longer than the lag the program's tone timeline
+    // allows (ToneTimeline::kMaxLagMs), so a switch is never due in the past.
+    lookahead: 0.05,
     // What the page can tell about the program, for people and tests: the first picture's
     // time, pictures shown, saves kept, whether it waits for input, whether it has ended.
     status: {firstFrameMs: null, frames: 0, saves: 0, idle: false, ended: false},
@@ -270,6 +271,7 @@ mergeInto(LibraryManager.library, {
           console.warn('Kolorix: the kept files could not be read; starting without them.', error);
         } else {
           KolorixStorage.mounted = true;
+          KolorixStorage.takeJournal();
         }
         removeRunDependency('kolorix-storage');
       });
@@ -297,22 +299,56 @@ mergeInto(LibraryManager.library, {
       });
     },
 
-    // While the page goes there is no later turn for a full synchronisation, which first
-    // reads what the database holds: the files are put in one transaction, issued now.
+    // While the page goes there is no later turn for IndexedDB, whose writes finish after
+    // the page's last task (and are then often lost). The files go to a journal in
+    // localStorage, which is written at once, and the next visit moves them into the
+    // database.
+    journalKey: 'kolorix-files-on-leaving',
+
     storeNow: function() {
-      var mount = FS.lookupPath(KolorixStorage.directory).node.mount;
-      IDBFS.getDB(mount.mountpoint, function(error, db) {
-        if (error) return;
-        IDBFS.getLocalSet(mount, function(error, local) {
-          if (error) return;
-          var transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
-          var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
-          Object.keys(local.entries).forEach(function(path) {
-            IDBFS.loadLocalEntry(path, function(error, entry) {
-              if (!error) IDBFS.storeRemoteEntry(store, path, entry, function() {});
-            });
-          });
-        });
+      var files = {};
+      var directory = KolorixStorage.directory;
+      FS.readdir(directory).forEach(function(name) {
+        var path = directory + '/' + name;
+        if (name === '.' || name === '..' || !FS.isFile(FS.stat(path).mode)) return;
+        var bytes = FS.readFile(path);
+        var text = '';
+        for (var i = 0; i < bytes.length; i += 0x8000) {
+          text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+        }
+        files[path] = btoa(text);
+      });
+      try {
+        localStorage.setItem(KolorixStorage.journalKey, JSON.stringify(files));
+      } catch (error) {
+        console.warn('Kolorix: the files could not be kept on leaving.', error);
+      }
+    },
+
+    // Files kept on leaving last time: back into the directory, then into the database.
+    takeJournal: function() {
+      var journal = null;
+      try {
+        journal = localStorage.getItem(KolorixStorage.journalKey);
+      } catch (error) {
+        return;
+      }
+      if (!journal) return;
+      var files = JSON.parse(journal);
+      Object.keys(files).forEach(function(path) {
+        var text = atob(files[path]);
+        var bytes = new Uint8Array(text.length);
+        for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+        FS.writeFile(path, bytes);
+      });
+      KolorixStorage.busy = true;
+      FS.syncfs(false, function(error) {
+        KolorixStorage.busy = false;
+        if (!error) localStorage.removeItem(KolorixStorage.journalKey);
+        if (KolorixStorage.again) {
+          KolorixStorage.again = false;
+          KolorixStorage.flush();
+        }
       });
     },
   },
@@ -385,6 +421,15 @@ mergeInto(LibraryManager.library, {
   kolorix_web_files_changed__postset: 'addOnPreRun(function() { KolorixStorage.mount(); });',
   kolorix_web_files_changed: function() {
     KolorixStorage.flush();
+  },
+
+  // Flushing a file reaches memory only; the directory reaches IndexedDB in one transaction
+  // when the program says its files changed, which is what makes a save last. (Emscripten's
+  // own version suspends the program for a full synchronisation, which a page that is going
+  // away never finishes, and which would store the half-done temporary file as well.)
+  fd_sync__deps: ['$FS'],
+  fd_sync: function(fd) {
+    return FS.getStream(fd) ? 0 : {{{ cDefine('EBADF') }}};
   },
 
   kolorix_web_program_ended__deps: ['$KolorixPage'],

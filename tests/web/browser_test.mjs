@@ -1,0 +1,479 @@
+// Plays the web page in Debian's Chromium and holds every screen against the headless
+// device's screen for the same moment (the replay tool's shots):
+//   node browser_test.mjs --site build-web --replay build/kolorix-replay
+// The page's clock is fixed, so every hidden combination is drawn from the same seed; the
+// headless run starts early by exactly the time it takes to reach its first game, so its
+// seed is the same too. A first game is lost (which shows the combination), the second is
+// won at once, a name is entered, the page is reloaded and "Fames" must show the name.
+import {execFileSync} from 'node:child_process';
+import {existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {delimiter, join, resolve} from 'node:path';
+import {gzipSync, inflateSync} from 'node:zlib';
+
+import {chromium} from 'playwright-core';
+
+import {serve} from '../../tools/web/serve.mjs';
+
+const kPegColours = [1, 2, 4, 5, 14, 15];
+// Where the main screen's controls are, in picture pixels.
+const kWeiter = [40, 14];
+const kNeu = [191, 14];
+const kEnde = [600, 14];
+const kFames = [40, 77];
+const kFamesOk = [322, 406];
+const kOk = [592, 389];
+const kHoleY = [211, 251, 291, 331];
+const kHiddenX = 45;
+const kHiddenY = [210, 250, 290, 330];
+const kReleaseHoldMs = 40;  // the replay tool holds a clicked button this long
+const kPlayerName = 'Testerin Ölfaß';
+// The page's fixed time of day (local time).
+const kPageTime = new Date(2026, 0, 5, 10, 20, 30, 455);
+
+const results = [];
+let failures = 0;
+
+function check(ok, what, detail = '') {
+  results.push(`${ok ? 'ok' : 'FAILED'}: ${what}${ok || !detail ? '' : ` (${detail})`}`);
+  if (!ok) failures++;
+  return ok;
+}
+
+function argument(name, fallback) {
+  const at = process.argv.indexOf(name);
+  return at >= 0 ? process.argv[at + 1] : fallback;
+}
+
+function findOnPath(names) {
+  for (const folder of (process.env.PATH ?? '').split(delimiter)) {
+    for (const name of names) {
+      const candidate = join(folder, name);
+      if (folder && existsSync(candidate)) return candidate;
+    }
+  }
+  return null;
+}
+
+// The replay tool's pictures: 4-bit indexed PNG (or any 8-bit RGB/RGBA one) to RGB bytes.
+function readPng(file) {
+  const data = readFileSync(file);
+  let offset = 8, width = 0, height = 0, depth = 0, type = 0, palette = null;
+  const chunks = [];
+  while (offset < data.length) {
+    const length = data.readUInt32BE(offset);
+    const kind = data.toString('latin1', offset + 4, offset + 8);
+    const body = data.subarray(offset + 8, offset + 8 + length);
+    if (kind === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      depth = body[8];
+      type = body[9];
+    } else if (kind === 'PLTE') {
+      palette = body;
+    } else if (kind === 'IDAT') {
+      chunks.push(body);
+    }
+    offset += 12 + length;
+  }
+  const channels = {0: 1, 2: 3, 3: 1, 6: 4}[type];
+  const bitsPerPixel = channels * depth;
+  const stride = Math.ceil(width * bitsPerPixel / 8);
+  const unit = Math.max(1, bitsPerPixel >> 3);
+  const raw = inflateSync(Buffer.concat(chunks));
+  const rows = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; i++) {
+      const left = i >= unit ? rows[y * stride + i - unit] : 0;
+      const up = y > 0 ? rows[(y - 1) * stride + i] : 0;
+      const upLeft = y > 0 && i >= unit ? rows[(y - 1) * stride + i - unit] : 0;
+      let value = line[i];
+      if (filter === 1) value += left;
+      else if (filter === 2) value += up;
+      else if (filter === 3) value += (left + up) >> 1;
+      else if (filter === 4) {
+        const p = left + up - upLeft;
+        const pa = Math.abs(p - left), pb = Math.abs(p - up), pc = Math.abs(p - upLeft);
+        value += pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+      }
+      rows[y * stride + i] = value & 255;
+    }
+  }
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) {
+      let r, g, b;
+      if (type === 3) {
+        const bit = x * depth;
+        const byte = rows[y * stride + (bit >> 3)];
+        const index = (byte >> (8 - depth - (bit & 7))) & ((1 << depth) - 1);
+        [r, g, b] = palette.subarray(index * 3, index * 3 + 3);
+      } else {
+        const at = y * stride + x * channels;
+        [r, g, b] = channels >= 3 ? rows.subarray(at, at + 3) : [rows[at], rows[at], rows[at]];
+      }
+      rgb.set([r, g, b], (y * width + x) * 3);
+    }
+  }
+  return {width, height, rgb};
+}
+
+// Runs the replay tool on `lines` in a fresh folder, with `files` put there first.
+function replay(tool, lines, files = {}) {
+  const folder = mkdtempSync(join(tmpdir(), 'kolorix-replay-'));
+  for (const [name, bytes] of Object.entries(files)) writeFileSync(join(folder, name), bytes);
+  writeFileSync(join(folder, 'run.kscript'), lines.join('\n') + '\n');
+  execFileSync(tool, ['run.kscript'], {cwd: folder, stdio: ['ignore', 'ignore', 'inherit']});
+  return folder;
+}
+
+function clockText(ms) {
+  const day = 24 * 3600 * 1000;
+  const t = ((Math.floor(ms / 10) * 10) % day + day) % day;
+  const two = (n) => String(n).padStart(2, '0');
+  return `${two(Math.floor(t / 3600000))}:${two(Math.floor(t / 60000) % 60)}:` +
+         `${two(Math.floor(t / 1000) % 60)}.${two(Math.floor(t / 10) % 100)}`;
+}
+
+function replayClick([x, y], right = false) {
+  return `${right ? 'rclick' : 'click'} ${x} ${y}`;
+}
+
+// Clicks that plug a combination into the current row (attempt 1 to 10) and press "O.K.".
+function guessClicks(guess, attempt) {
+  const rowX = 590 - 53 * (attempt - 1);
+  const clicks = [];
+  guess.forEach((colour, hole) => {
+    clicks.push({at: [340 + 40 * kPegColours.indexOf(colour), 385]});
+    clicks.push({at: [rowX, kHoleY[hole]]});
+  });
+  clicks.push({at: kOk});
+  return clicks;
+}
+
+// The colour of the peg at (x, y) in a dump of colour numbers: the most common peg colour
+// around its centre (highlight and shadow are smaller).
+function pegColour(dump, x, y) {
+  const counts = new Map();
+  for (let dy = -4; dy <= 4; dy++) {
+    for (let dx = -4; dx <= 4; dx++) {
+      const colour = dump[(y + dy) * 640 + x + dx];
+      if (kPegColours.includes(colour)) counts.set(colour, (counts.get(colour) ?? 0) + 1);
+    }
+  }
+  return [...counts.entries()].sort((a, b) => b[1] - a[1])[0]?.[0] ?? 0;
+}
+
+// Game 1 on the headless device: the intro ended by a key, "Weiter", ten guesses. Shots of
+// the intro, the instructions, the main screen and every scored row; the final dump shows
+// the uncovered combination.
+function headlessFirstGame(tool, startText, guesses) {
+  const lines = [`time ${startText}`, 'wait 200', 'shot intro.png', 'type x', 'wait 300',
+                 'shot instructions.png', replayClick(kWeiter), 'wait 500', 'shot main.png'];
+  guesses.forEach((guess, i) => {
+    for (const {at, right} of guessClicks(guess, i + 1)) lines.push(replayClick(at, right));
+    lines.push('wait 3000', `shot guess${i + 1}.png`);
+  });
+  lines.push('dump end.dump');
+  return replay(tool, lines);
+}
+
+// How long the headless run takes from its start to the first hidden combination: the
+// combination is drawn when the main screen's first click tone (the pressed "Level I"
+// button, sounded right after "Weiter" was let go) has ended.
+function timeToFirstCombination(tool) {
+  const weiterAt = 200 + 300;
+  const folder = replay(tool, ['time 12:00:00.00', 'wait 200', 'type x', 'wait 300',
+                               replayClick(kWeiter), 'wait 500', 'tones tones.txt']);
+  const tones = readFileSync(join(folder, 'tones.txt'), 'utf8').trim().split('\n')
+                    .map((line) => line.split(/\s+/).map(Number));
+  rmSync(folder, {recursive: true, force: true});
+  const first = tones.find(([start]) => start >= weiterAt + kReleaseHoldMs);
+  if (!first) throw new Error('the main screen sounded no click in the headless run');
+  return first[0] + first[2];
+}
+
+// Ten different guesses that do not include the hidden combination, so the game is lost.
+function losingGuesses(hidden) {
+  const guesses = [];
+  const colours = kPegColours;
+  for (let a = 0; a < 6 && guesses.length < 10; a++) {
+    const guess = [colours[a], colours[(a + 1) % 6], colours[(a + 2) % 6], colours[(a + 3) % 6]];
+    if (guess.join() !== hidden?.join()) guesses.push(guess);
+  }
+  for (let a = 0; a < 6 && guesses.length < 10; a++) {
+    const guess = [colours[(a + 3) % 6], colours[(a + 1) % 6], colours[a], colours[(a + 5) % 6]];
+    if (guess.join() !== hidden?.join()) guesses.push(guess);
+  }
+  return guesses;
+}
+
+// ---- the page ----
+
+async function canvasPoint(page, [x, y]) {
+  const box = await page.locator('#kolorix-screen').boundingBox();
+  return [box.x + (x + 0.5) * box.width / 640, box.y + (y + 0.5) * box.height / 480];
+}
+
+async function waitIdle(page) {
+  await page.waitForFunction(() => window.kolorixStatus?.idle === true, null,
+                             {polling: 5, timeout: 20000});
+}
+
+async function clickCanvas(page, at, button = 'left') {
+  await waitIdle(page);
+  const [x, y] = await canvasPoint(page, at);
+  await page.mouse.click(x, y, {button});
+}
+
+// Mismatching pixels between the canvas and the expected RGB picture, waiting up to
+// `timeoutMs` for them to become none.
+async function canvasDifference(page, expected, timeoutMs = 10000) {
+  const base64 = Buffer.from(expected.rgb).toString('base64');
+  const started = Date.now();
+  for (;;) {
+    const result = await page.evaluate((picture) => {
+      const canvas = document.getElementById('kolorix-screen');
+      if (!canvas || canvas.hidden || !window.kolorixStatus?.frames) return {count: -1};
+      const shown = canvas.getContext('2d').getImageData(0, 0, 640, 480).data;
+      const bytes = atob(picture);
+      let count = 0, first = null;
+      for (let i = 0; i < 640 * 480; i++) {
+        const same = shown[i * 4] === bytes.charCodeAt(i * 3) &&
+                     shown[i * 4 + 1] === bytes.charCodeAt(i * 3 + 1) &&
+                     shown[i * 4 + 2] === bytes.charCodeAt(i * 3 + 2);
+        if (!same && count++ === 0) first = `x ${i % 640}, y ${Math.floor(i / 640)}`;
+      }
+      return {count, first, at: performance.now()};
+    }, base64);
+    if (result.count === 0 || Date.now() - started > timeoutMs) return result;
+    await page.waitForTimeout(25);
+  }
+}
+
+// Failing screens are kept beside the expected ones for a look: KOLORIX_WEB_TEST_KEEP=DIR.
+async function expectScreen(page, folder, shot, what) {
+  const result = await canvasDifference(page, readPng(join(folder, shot)));
+  const ok = check(result.count === 0, what,
+                   result.count < 0 ? 'no picture on the canvas' :
+                                      `${result.count} pixels differ, the first at ${result.first}`);
+  const keep = process.env.KOLORIX_WEB_TEST_KEEP;
+  if (!ok && keep && result.count > 0) {
+    await page.locator('#kolorix-screen').screenshot({path: join(keep, `page-${shot}`)});
+    writeFileSync(join(keep, `expected-${shot}`), readFileSync(join(folder, shot)));
+  }
+  return result;
+}
+
+async function storedHallOfFame(page) {
+  return page.evaluate(() => new Promise((done) => {
+    const request = indexedDB.open('/kolorix');
+    request.onerror = () => done(null);
+    request.onsuccess = () => {
+      const db = request.result;
+      if (!db.objectStoreNames.contains('FILE_DATA')) return done(null);
+      const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get('/kolorix/Fames.wdh');
+      get.onsuccess = () => done(get.result ? Array.from(get.result.contents) : null);
+      get.onerror = () => done(null);
+    };
+  }));
+}
+
+// Records every square wave the page starts, with its frequency and audio-clock times.
+function recordTones() {
+  window.kolorixTones = [];
+  window.kolorixMenus = [];
+  window.addEventListener('contextmenu', (event) => window.kolorixMenus.push(event.defaultPrevented));
+  const create = AudioContext.prototype.createOscillator;
+  AudioContext.prototype.createOscillator = function() {
+    const oscillator = create.call(this);
+    const tone = {hertz: 0, start: null, stop: null};
+    window.kolorixTones.push(tone);
+    const start = oscillator.start.bind(oscillator);
+    const stop = oscillator.stop.bind(oscillator);
+    oscillator.start = (when) => {
+      tone.hertz = oscillator.frequency.value;
+      tone.start = when;
+      tone.clock = this.currentTime;
+      start(when);
+    };
+    oscillator.stop = (when) => {
+      tone.stop = when;
+      stop(when);
+    };
+    return oscillator;
+  };
+}
+
+function cp437Name(record) {
+  const table = {0x84: 'ä', 0x94: 'ö', 0x81: 'ü', 0x8e: 'Ä', 0x99: 'Ö', 0x9a: 'Ü', 0xe1: 'ß'};
+  return record.slice(1, 1 + record[0]).map((c) => table[c] ?? String.fromCharCode(c)).join('');
+}
+
+async function main() {
+  const site = resolve(argument('--site', 'build-web'));
+  const tool = resolve(argument('--replay', 'build/kolorix-replay'));
+  const executable = process.env.CHROMIUM ?? findOnPath(['chromium', 'chromium-browser']);
+  if (!executable) throw new Error('no chromium on PATH (or set CHROMIUM)');
+  const began = Date.now();
+
+  // The headless side: its start time is the page's time less the way to the first game.
+  const lead = timeToFirstCombination(tool);
+  const startText = clockText(kPageTime.getHours() * 3600000 + kPageTime.getMinutes() * 60000 +
+                              kPageTime.getSeconds() * 1000 + kPageTime.getMilliseconds() - lead);
+  let guesses = losingGuesses(null);
+  let reference = headlessFirstGame(tool, startText, guesses);
+  let endDump = readFileSync(join(reference, 'end.dump'));
+  const hidden = kHiddenY.map((y) => pegColour(endDump, kHiddenX, y));
+  if (guesses.some((guess) => guess.join() === hidden.join())) {
+    rmSync(reference, {recursive: true, force: true});
+    guesses = losingGuesses(hidden);
+    reference = headlessFirstGame(tool, startText, guesses);
+    endDump = readFileSync(join(reference, 'end.dump'));
+  }
+  check(hidden.every((colour) => kPegColours.includes(colour)) && new Set(hidden).size === 4,
+        `the lost headless game uncovers four different colours (${hidden})`);
+
+  const server = await serve(site, 0);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const args = ['--disable-background-networking', '--disable-component-update',
+                '--disable-sync', '--no-first-run', '--disable-quic'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await chromium.launch({executablePath: executable, args});
+  const problems = [];
+  try {
+    const context = await browser.newContext({viewport: {width: 1400, height: 1000}});
+    const page = await context.newPage();
+    page.on('console', (message) => {
+      if (message.type() === 'error') problems.push(`console: ${message.text()}`);
+    });
+    page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+    await page.clock.setFixedTime(kPageTime);
+    await page.addInitScript(recordTones);
+
+    await page.goto(url);
+    const intro = await expectScreen(page, reference, 'intro.png', 'the intro as on the headless device');
+    const status = await page.evaluate(() => window.kolorixStatus);
+    const box = await page.locator('#kolorix-screen').boundingBox();
+    check(box.width === 1280 && box.height === 960 && box.x === 60 && box.y === 20,
+          'the canvas is shown at twice its size, centred', JSON.stringify(box));
+    check(await page.evaluate(() => getComputedStyle(document.getElementById('kolorix-screen'))
+                                        .imageRendering) === 'pixelated',
+          'the canvas is scaled without smoothing');
+    check(await page.evaluate(() => document.getElementById('kolorix-screen').style.cursor) === 'none',
+          'no pointer over the intro');
+
+    await waitIdle(page);
+    await page.keyboard.press('x');
+    await expectScreen(page, reference, 'instructions.png', 'a key ends the intro: the instructions');
+    await waitIdle(page);
+    const cursor = await page.evaluate(() => document.getElementById('kolorix-screen').style.cursor);
+    check(cursor.startsWith('url("data:image/png'), 'the instructions show our arrow as the pointer',
+          cursor.slice(0, 40));
+    await clickCanvas(page, kWeiter);
+    await expectScreen(page, reference, 'main.png', '"Weiter" leads to the main screen');
+
+    // Game 1, lost: every scored row, panel and key pins as the headless device has them.
+    for (let i = 0; i < guesses.length; i++) {
+      const clicks = guessClicks(guesses[i], i + 1);
+      if (i === 0) {
+        // A peg taken out again with the right button and put back.
+        clicks.splice(2, 0, {at: clicks[1].at, button: 'right'}, {at: clicks[1].at});
+      }
+      for (const {at, button} of clicks) await clickCanvas(page, at, button);
+      await waitIdle(page);
+      await expectScreen(page, reference, `guess${i + 1}.png`,
+                         `attempt ${i + 1}: pegs, key pins and message panel`);
+    }
+    check((await page.evaluate(() => window.kolorixMenus)).every((prevented) => prevented),
+          'the right button opens no context menu over the canvas');
+
+    const tones = await page.evaluate(() => window.kolorixTones);
+    const clickTones = tones.filter((tone) => [2000, 2100, 3000].includes(tone.hertz));
+    const lengths = clickTones.map((tone) => (tone.stop - tone.start) * 1000);
+    check(clickTones.length > 20 && lengths.every((ms) => Math.abs(ms - 10) < 0.5),
+          'every press sounds its 10 ms click (Web Audio)',
+          `${clickTones.length} clicks, lengths ${lengths.map((ms) => ms.toFixed(1))}`);
+
+    // Game 2: the same seed, so the uncovered combination wins at the first attempt.
+    await clickCanvas(page, kNeu);
+    for (const {at} of guessClicks(hidden, 1)) await clickCanvas(page, at);
+    await waitIdle(page);
+    for (const key of kPlayerName) {
+      // Playwright types only the US layout's keys; the others arrive as a German
+      // keyboard's key-downs would.
+      if (/[ -~]/.test(key)) {
+        await page.keyboard.press(key);
+      } else {
+        await page.evaluate((value) => window.dispatchEvent(new KeyboardEvent('keydown', {key: value})), key);
+      }
+    }
+    await page.keyboard.press('Enter');
+    await waitIdle(page);
+
+    // Leaving the page is the regular end: the Hall of Fame is saved on the way out.
+    await page.reload();
+    await expectScreen(page, reference, 'intro.png', 'after the reload the intro again');
+    let stored = null;
+    for (let tries = 0; tries < 100 && !stored; tries++) {
+      stored = await storedHallOfFame(page);
+      if (!stored) await page.waitForTimeout(50);
+    }
+    check(stored?.length === 2580, 'the Hall of Fame file is kept in IndexedDB',
+          stored ? `${stored.length} bytes` : 'none');
+    const names = [];
+    for (let slot = 0; stored && slot < 10; slot++) {
+      names.push(cp437Name(stored.slice(slot * 258, slot * 258 + 258)));
+    }
+    check(names[0] === kPlayerName, `the first place holds the name entered`, names.join(' | '));
+
+    // The reloaded page: through the intro and instructions to "Fames", which shows the
+    // kept file as the headless device shows the same file.
+    const famesReference = replay(tool, [`time ${startText}`, 'wait 200', 'type x', 'wait 300',
+                                         replayClick(kWeiter), 'wait 500', replayClick(kFames),
+                                         'wait 500', 'shot fames.png'],
+                                  {'Fames.wdh': Buffer.from(stored ?? [])});
+    await waitIdle(page);
+    await page.keyboard.press('Enter');
+    await clickCanvas(page, kWeiter);
+    await clickCanvas(page, kFames);
+    await waitIdle(page);
+    await expectScreen(page, famesReference, 'fames.png', '"Fames" shows the name after the reload');
+    rmSync(famesReference, {recursive: true, force: true});
+
+    // "ENDE !" ends the program; the save reaches the database.
+    const saves = await page.evaluate(() => window.kolorixStatus.saves);
+    await clickCanvas(page, kFamesOk);
+    await clickCanvas(page, kEnde);
+    await page.waitForFunction(() => window.kolorixStatus.ended, null, {timeout: 10000});
+    await page.waitForFunction((before) => window.kolorixStatus.saves > before, saves,
+                               {timeout: 10000});
+    check(await page.locator('#kolorix-note').isVisible(), '"ENDE !" ends the game with a note');
+
+    results.push(`first frame after ${status.firstFrameMs.toFixed(0)} ms, intro complete on the ` +
+                 `canvas after ${intro.at.toFixed(0)} ms`);
+  } finally {
+    await browser.close();
+    server.close();
+    rmSync(reference, {recursive: true, force: true});
+  }
+  check(problems.length === 0, 'no console errors', problems.join('; '));
+  for (const name of ['kolorix.wasm', 'kolorix.js']) {
+    const bytes = readFileSync(join(site, name));
+    results.push(`${name}: ${statSync(join(site, name)).size} bytes, ` +
+                 `${gzipSync(bytes, {level: 9}).length} gzipped`);
+  }
+  results.push(`took ${((Date.now() - began) / 1000).toFixed(1)} s`);
+  console.log(results.join('\n'));
+  const passed = results.filter((line) => line.startsWith('ok')).length;
+  console.log(`browser: ${passed} passed, ${failures} failed`);
+  process.exitCode = failures === 0 ? 0 : 1;
+}
+
+main().catch((error) => {
+  console.log(results.join('\n'));
+  console.error(error);
+  process.exitCode = 1;
+});
