@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the game.
+# Sets up, builds and starts the game (`./run.sh web`: in the browser).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
+if [ "${1:-}" = web ]; then
+  # The browser build: build-web/ is a plain static site; served here on 127.0.0.1.
+  cmake --preset default >/dev/null
+  cmake --build --preset default --target kolorix_fontgen
+  cmake --preset web >/dev/null
+  cmake --build --preset web
+  exec node tools/web/serve.mjs build-web
+fi
 cmake --preset default >/dev/null
 cmake --build --preset default --target kolorix
 exec build/kolorix
