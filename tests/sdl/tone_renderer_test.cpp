@@ -165,8 +165,8 @@ TEST(StreamClockTest, LengthsStayExactAndLatencyIsAboutOneBuffer) {
   c.Buffer(t0);
   c.Buffer(t0 + 5'000);
   // A tone switched on 1 ms after the second buffer was filled sounds in the third.
-  std::uint64_t on = c.clock.SampleFor(t0 + 6'000);
-  std::uint64_t off = c.clock.SampleFor(t0 + 11'000);
+  std::uint64_t on = c.clock.Place(t0 + 6'000);
+  std::uint64_t off = c.clock.Place(t0 + 11'000);
   EXPECT_EQ(off - on, 240u);
   EXPECT_GE(on, 480u);
   EXPECT_LT(on, 720u);
@@ -181,7 +181,7 @@ TEST(StreamClockTest, JitteryCallbacksKeepTheMapping) {
   const std::uint64_t t0 = 1'000'000;
   c.Buffer(t0);
   std::uint64_t onTime = t0 + 2'000;
-  std::uint64_t before = c.clock.SampleFor(onTime);
+  std::uint64_t before = c.clock.Place(onTime);
   const int jitter[] = {3000, -2000, 2500, -1500, 0, 4000, -3000};
   for (int k = 0; k < 7; ++k) {
     c.Buffer(
@@ -190,7 +190,7 @@ TEST(StreamClockTest, JitteryCallbacksKeepTheMapping) {
   // The same event time still maps to the same sample (clamped to the current buffer only
   // when it is already past).
   EXPECT_EQ(before, 240u + 2'000u * 48 / 1'000);
-  std::uint64_t later = c.clock.SampleFor(t0 + 40'000);
+  std::uint64_t later = c.clock.Place(t0 + 40'000);
   EXPECT_EQ(later - before, (40'000u - 2'000u) * 48 / 1'000);
 }
 
@@ -200,13 +200,36 @@ TEST(StreamClockTest, AStalledDeviceStartsTheMappingAgain) {
   c.Buffer(t0);
   c.Buffer(t0 + 5'000);
   c.Buffer(t0 + 500'000);  // half a second late
-  std::uint64_t old = c.clock.SampleFor(t0 + 100'000);
+  std::uint64_t old = c.clock.Place(t0 + 100'000);
   EXPECT_EQ(old, 480u) << "events from before the stall sound at the start of the buffer";
-  std::uint64_t on = c.clock.SampleFor(t0 + 501'000);
-  std::uint64_t off = c.clock.SampleFor(t0 + 506'000);
+  std::uint64_t on = c.clock.Place(t0 + 501'000);
+  std::uint64_t off = c.clock.Place(t0 + 506'000);
   EXPECT_EQ(off - on, 240u);
   EXPECT_GE(on, 720u);
   EXPECT_LT(on, 960u);
+}
+
+TEST(StreamClockTest, ADeviceThatAsksEarlyStillGetsExactLengths) {
+  // 256-frame buffers (5.33 ms) asked for every 5 ms, as SDL's disk driver does: the
+  // mapping runs ahead of the game, and events arrive late for their places.
+  StreamClock clock(48000);
+  std::uint64_t position = 0;
+  const std::uint64_t t0 = 1'000'000;
+  std::vector<std::uint64_t> onSamples, offSamples;
+  for (int k = 0; k < 400; ++k) {
+    std::uint64_t now = t0 + 5'000 * static_cast<std::uint64_t>(k);
+    clock.BeginBuffer(now, position, 256);
+    if (k % 50 == 10) {
+      // A 10 ms tone that began 1.5 ms before this buffer was asked for and ended since.
+      onSamples.push_back(clock.Place(now - 11'500));
+      offSamples.push_back(clock.Place(now - 1'500));
+    }
+    position += 256;
+  }
+  ASSERT_EQ(onSamples.size(), 8u);
+  for (std::size_t i = 0; i < onSamples.size(); ++i) {
+    EXPECT_EQ(offSamples[i] - onSamples[i], 480u) << i;
+  }
 }
 
 TEST(ToneEventQueueTest, KeepsOrderAndDropsWhenFull) {

@@ -243,6 +243,10 @@ TEST_F(WindowDeviceTest, SleepAndIdleWaitWithoutSpinning) {
   while (Clock::now() - start < std::chrono::milliseconds(200)) device_->Poll();
   cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
   EXPECT_LT(cpuMs, 50.0) << "a polling loop spun";
+  // A delay right after such a loop (a click tone) still lasts only as long as asked.
+  start = Clock::now();
+  device_->Sleep(10);
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(20));
 }
 
 }  // namespace

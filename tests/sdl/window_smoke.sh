@@ -10,6 +10,7 @@
 set -euo pipefail
 
 kolorix=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
 close_window=$(realpath "$2")
 for tool in Xvfb xdotool import convert compare matchbox-window-manager; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
@@ -69,6 +70,7 @@ start_game() {
   rm -rf "$work/run" "$work/trace" "$work/picture.ppm"
   mkdir "$work/run"
   (cd "$work/run" && KOLORIX_TRACE="$work/trace" KOLORIX_TRACE_PICTURE="$work/picture.ppm" \
+    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
     exec "$kolorix" </dev/null >"$work/stdout" 2>"$work/stderr") &
   game=$!
   wait_for_trace '^first-frame'
@@ -183,9 +185,21 @@ sleep 0.5
 expect_screen "after F11"
 [ "$(grep -c '^keys' "$work/trace")" -eq 13 ] || fail "Alt+Enter or F11 reached the game"
 
+# "Weiter" (75 x 25 at (2, 2)) clicks with a 10 ms tone of 2000 Hz and leaves the screen.
+expect_click 1 $((rx + 2 * 40)) $((ry + 2 * 14)) 40 14
+sleep 0.5
+
 "$close_window" "$window"
 expect_regular_end "close button"
 echo "ok: close button, exit 0, Hall of Fame saved"
+
+# The sound as the audio device received it (SDL's disk driver records it, 48 kHz mono).
+if command -v python3 >/dev/null; then
+  python3 "$here/tone_bursts.py" "$work/sound.raw" 48000 >"$work/tones"
+  awk '$3 > 1950 && $3 < 2050 && $2 >= 10 && $2 <= 11.5 { found = 1 } END { exit !found }' \
+    "$work/tones" || fail "no 10 ms tone of 2000 Hz for the click on Weiter; heard: $(cat "$work/tones")"
+  echo "ok: the click tone lasts 10 ms at 2000 Hz ($(tr '\n' ';' <"$work/tones"))"
+fi
 
 # ---- The quit signals take the same regular end.
 for signal in TERM INT; do

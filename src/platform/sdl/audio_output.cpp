@@ -69,7 +69,7 @@ void AudioOutput::Callback(void* self, Uint8* stream, int length) {
 void AudioOutput::Fill(std::int16_t* out, std::size_t frames) {
   clock_->BeginBuffer(MonotonicMicros(), renderer_->Position(), frames);
   ToneEvent event;
-  while (queue_.Pop(event)) renderer_->Schedule(clock_->SampleFor(event.timeUs), event.hertz);
+  while (queue_.Pop(event)) renderer_->Schedule(clock_->Place(event.timeUs), event.hertz);
   renderer_->Render(out, frames);
 }
 

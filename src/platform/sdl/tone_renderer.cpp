@@ -9,7 +9,7 @@ constexpr std::uint64_t kMicrosPerSecond = 1'000'000;
 // A quarter of a millisecond: long enough to take the click out of a switch, short
 // enough that a 5 ms tone still sounds as one.
 constexpr int kFadeMicros = 250;
-// How far the buffers may run ahead of or behind the mapping before it starts again.
+// How far the buffers may run ahead of the game or behind it before the mapping starts again.
 constexpr std::uint64_t kMaxDriftUs = 40'000;
 
 }  // namespace
@@ -36,9 +36,10 @@ StreamClock::StreamClock(int sampleRate) : sampleRate_(std::max(sampleRate, 1)) 
 void StreamClock::BeginBuffer(std::uint64_t nowUs, std::uint64_t position, std::size_t frames) {
   bufferStart_ = position;
   std::uint64_t end = position + frames;
-  // The event time at which this buffer ends, by the current mapping.
-  std::uint64_t endUs =
-      anchorUs_ + (end - std::min(end, anchorSample_)) * kMicrosPerSecond / sampleRate_;
+  // The event time at which this buffer ends, by the current mapping; once the buffers run
+  // too far ahead of the game or behind it, the mapping starts again so that this one ends now.
+  std::uint64_t endUs = anchorUs_ + (end - std::min(end, anchorSample_)) * kMicrosPerSecond /
+                                        static_cast<std::uint64_t>(sampleRate_);
   std::uint64_t drift = endUs > nowUs ? endUs - nowUs : nowUs - endUs;
   if (!anchored_ || drift > kMaxDriftUs) {
     anchored_ = true;
@@ -47,15 +48,22 @@ void StreamClock::BeginBuffer(std::uint64_t nowUs, std::uint64_t position, std::
   }
 }
 
-std::uint64_t StreamClock::SampleFor(std::uint64_t timeUs) const {
-  std::uint64_t sample = anchorSample_;
-  if (timeUs >= anchorUs_) {
-    sample += (timeUs - anchorUs_) * sampleRate_ / kMicrosPerSecond;
-  } else {
-    std::uint64_t back = (anchorUs_ - timeUs) * sampleRate_ / kMicrosPerSecond;
-    sample -= std::min(sample, back);
+std::uint64_t StreamClock::Place(std::uint64_t timeUs) {
+  const auto rate = static_cast<std::int64_t>(sampleRate_);
+  const auto micros = static_cast<std::int64_t>(kMicrosPerSecond);
+  std::int64_t offsetUs = static_cast<std::int64_t>(timeUs) - static_cast<std::int64_t>(anchorUs_);
+  std::int64_t sample = static_cast<std::int64_t>(anchorSample_) + offsetUs * rate / micros;
+  const auto start = static_cast<std::int64_t>(bufferStart_);
+  if (sample >= start) return static_cast<std::uint64_t>(sample);
+  // Too late for its place (the device asked early): it sounds at once, and the mapping moves
+  // with it so that the events after it keep their distances exactly. An event from before a
+  // stall is merely late; moving the mapping for it would delay everything that follows.
+  std::int64_t lateUs = (start - sample) * micros / rate;
+  if (lateUs <= static_cast<std::int64_t>(2 * kMaxDriftUs)) {
+    anchorSample_ = bufferStart_;
+    anchorUs_ = timeUs;
   }
-  return std::max(sample, bufferStart_);
+  return bufferStart_;
 }
 
 ToneRenderer::ToneRenderer(int sampleRate, int amplitude)

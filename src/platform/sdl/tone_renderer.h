@@ -32,8 +32,9 @@ class ToneEventQueue {
 // Maps event times to sample positions of the stream. Each buffer the device asks for is
 // taken to cover the stretch of event time that ends now, so sound follows the game by
 // about one buffer; consecutive buffers cover consecutive stretches, which keeps every
-// tone's length exact. When the callbacks drift away from that (a stalled device, clock
-// drift) the mapping starts again from the present buffer.
+// tone's length exact. An event that arrives too late for its place sounds at once and
+// moves the mapping along; when sound lags too far behind (a stalled device) the mapping
+// starts again from the present buffer.
 class StreamClock {
  public:
   explicit StreamClock(int sampleRate);
@@ -42,7 +43,8 @@ class StreamClock {
   // `frames` samples and is being filled at time `nowUs`.
   void BeginBuffer(std::uint64_t nowUs, std::uint64_t position, std::size_t frames);
   // The stream sample at which an event of this time sounds; never before the buffer.
-  std::uint64_t SampleFor(std::uint64_t timeUs) const;
+  // Events must come in the order of their times.
+  std::uint64_t Place(std::uint64_t timeUs);
 
  private:
   int sampleRate_;

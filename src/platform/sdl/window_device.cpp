@@ -29,6 +29,9 @@ constexpr std::size_t kKeyBufferLimit = 256;
 constexpr std::size_t kUnreadMouseLimit = 16;
 // Polls take well under a microsecond, so this many quiet ones pass in a moment.
 constexpr int kQuietPollsBeforeIdle = 200;
+// The longest tone the game plays is 100 ms; a tone left on longer no longer holds the
+// picture back.
+constexpr std::uint64_t kToneHoldsPresentsUs = 150'000;
 
 // Set from the signal handler; the next poll point turns it into the regular end.
 std::atomic<bool> quitSignalled{false};
@@ -203,8 +206,7 @@ bool WindowDevice::MouseDriverPresent() {
 
 void WindowDevice::Poll() {
   if (!videoUp_) return;
-  if (MonotonicMicros() - lastPumpUs_ >= kPumpIntervalUs) PumpEvents();
-  PresentIfDue();
+  PumpAndPresent();
   // The game's waits are tight loops of mouse reads and key tests. Once many polls in a row
   // brought no event and no drawing, the device sleeps until the next event or deadline,
   // which is what keeps an idle game near zero processor time.
@@ -216,6 +218,11 @@ void WindowDevice::Poll() {
   }
   eventsAtLastPoll_ = eventsHandled_;
   generationAtLastPoll_ = ScreenGeneration();
+}
+
+void WindowDevice::PumpAndPresent() {
+  if (MonotonicMicros() - lastPumpUs_ >= kPumpIntervalUs) PumpEvents();
+  PresentIfDue();
 }
 
 void WindowDevice::PumpEvents() {
@@ -425,10 +432,13 @@ void WindowDevice::ToneOn(int hertz) {
   std::uint64_t now = MonotonicMicros();
   audio_.Open();
   audio_.Switch(now, hertz);
+  toneSounding_ = hertz > 0;
+  toneStartUs_ = now;
 }
 
 void WindowDevice::ToneOff() {
   audio_.Switch(MonotonicMicros(), 0);
+  toneSounding_ = false;
 }
 
 std::uint64_t WindowDevice::Milliseconds() {
@@ -438,11 +448,19 @@ std::uint64_t WindowDevice::Milliseconds() {
 void WindowDevice::Sleep(int ms) {
   std::uint64_t end = MonotonicMicros() + static_cast<std::uint64_t>(std::max(ms, 0)) * 1'000;
   for (;;) {
-    Poll();
+    // Not Poll(): its idle wait knows nothing of this deadline. A present that would run past
+    // the end waits until after it, so a 10 ms click tone lasts 10 ms.
+    if (videoUp_) {
+      if (MonotonicMicros() - lastPumpUs_ >= kPumpIntervalUs) PumpEvents();
+      std::uint64_t left = end - std::min(end, MonotonicMicros());
+      if (left > 2 * presentCostUs_) PresentIfDue();
+    }
     std::uint64_t now = MonotonicMicros();
     if (now >= end || QuitRequested()) return;
     std::uint64_t wait = end - now;
-    if (videoUp_ && PresentWanted()) wait = std::min(wait, NextPresentDelayUs());
+    if (videoUp_ && PresentWanted() && wait > 2 * presentCostUs_) {
+      wait = std::min(wait, NextPresentDelayUs());
+    }
     if (videoUp_) {
       WaitForEvent(std::min(wait, kMaxIdleUs));
     } else {
@@ -485,6 +503,9 @@ std::string WindowDevice::ReadTextLine() {
 
 bool WindowDevice::PresentWanted() const {
   if (renderer_ == nullptr) return false;
+  // A tone is followed by a delay of its length; a present inside it would lengthen the tone
+  // (a 10 ms click could become 20). The picture follows once the tone is off.
+  if (toneSounding_ && MonotonicMicros() - toneStartUs_ < kToneHoldsPresentsUs) return false;
   if (windowDirty_ || !presentedOnce_ || ScreenGeneration() != presentedGeneration_) return true;
   if (pointerWanted_ != pointerApplied_) return true;
   return softwarePointer_ && pointerWanted_ &&
@@ -502,6 +523,7 @@ void WindowDevice::PresentIfDue() {
 }
 
 void WindowDevice::Present() {
+  std::uint64_t started = MonotonicMicros();
   Size output = OutputSize();
   Rect rect = PictureRect(output);
   RebuildCursor(WholeScaleFactor(output));
@@ -526,6 +548,7 @@ void WindowDevice::Present() {
   SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
   SDL_RenderPresent(renderer_);
+  presentCostUs_ = MonotonicMicros() - started;
   Trace((presentedOnce_ ? "frame " : "first-frame ") + std::to_string(RealTimeNanos()));
   presentedOnce_ = true;
   if (output.width != tracedOutput_.width || output.height != tracedOutput_.height) {

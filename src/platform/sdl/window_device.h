@@ -45,6 +45,7 @@ class WindowDevice final : public Device {
   std::string ReadTextLine() override;
 
  private:
+  void PumpAndPresent();
   void PumpEvents();
   void HandleEvent(const SDL_Event& event);
   void HandleWindowEvent(Uint8 change);
@@ -88,6 +89,7 @@ class WindowDevice final : public Device {
   std::uint64_t refreshUs_ = 16'667;
   std::uint64_t lastPresentUs_ = 0;
   std::uint64_t lastPumpUs_ = 0;
+  std::uint64_t presentCostUs_ = 20'000;  // how long the last present took; a guess at first
   std::uint64_t eventsHandled_ = 0;
   std::uint64_t eventsAtLastPoll_ = 0;
   std::uint64_t generationAtLastPoll_ = 0;
@@ -100,6 +102,8 @@ class WindowDevice final : public Device {
   bool pointerWanted_ = false;
   std::deque<std::uint8_t> keys_;
   bool closeRequested_ = false;
+  bool toneSounding_ = false;
+  std::uint64_t toneStartUs_ = 0;
 
   AudioOutput audio_;
   std::uint64_t startUs_ = 0;
