@@ -375,6 +375,18 @@ async function main() {
     await clickCanvas(page, kWeiter);
     await expectScreen(page, reference, 'main.png', '"Weiter" leads to the main screen');
 
+    // An idle game leaves the page's main thread nearly free.
+    const devtools = await context.newCDPSession(page);
+    await devtools.send('Performance.enable');
+    const busy = async () => (await devtools.send('Performance.getMetrics')).metrics
+                                 .find((metric) => metric.name === 'TaskDuration').value;
+    const idleStart = await busy();
+    await page.waitForTimeout(3000);
+    const idleShare = (await busy() - idleStart) / 3;
+    check(idleShare < 0.05, 'the idle main screen keeps the main thread below 5 %',
+          `${(idleShare * 100).toFixed(1)} %`);
+    results.push(`idle main screen: main thread busy ${(idleShare * 100).toFixed(2)} % of the time`);
+
     // Game 1, lost: every scored row, panel and key pins as the headless device has them.
     for (let i = 0; i < guesses.length; i++) {
       const clicks = guessClicks(guesses[i], i + 1);

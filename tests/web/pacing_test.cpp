@@ -19,6 +19,11 @@ TEST(PacerTest, QuietLoopWaitsForInputAndNewsKeepsItRunning) {
   // Input came: polling goes on without waiting.
   pacer.Waited(1020);
   EXPECT_FALSE(pacer.AtPoll(1020.0, true));
+  // Quiet for long: longer waits, which input still ends at once.
+  EXPECT_EQ(*pacer.AtPoll(1020 + Pacer::kLongQuietMs - 1, false), Pacer::kIdleWaitMs);
+  EXPECT_EQ(*pacer.AtPoll(1020 + Pacer::kLongQuietMs, false), Pacer::kLongIdleWaitMs);
+  pacer.Waited(1400);
+  EXPECT_FALSE(pacer.AtPoll(1400, true));
 }
 
 TEST(PacerTest, BusyLoopGivesWayBrieflyEverySixteenMilliseconds) {

@@ -4,8 +4,9 @@ namespace platform::web {
 
 std::optional<double> Pacer::AtPoll(double nowMs, bool news) {
   if (news) lastNewsMs_ = nowMs;
-  bool quiet = nowMs - lastNewsMs_ >= kQuietMs;
-  if (quiet) return kIdleWaitMs;
+  double quietMs = nowMs - lastNewsMs_;
+  if (quietMs >= kLongQuietMs) return kLongIdleWaitMs;
+  if (quietMs >= kQuietMs) return kIdleWaitMs;
   if (nowMs - lastWaitEndMs_ >= kMaxRunMs) return 0.0;
   return std::nullopt;
 }

@@ -8,13 +8,16 @@ namespace platform::web {
 
 // The game polls without pause; a browser page runs only while the program waits. Busy
 // stretches give way briefly at least every kMaxRunMs so the page stays responsive; a loop
-// that has seen nothing new for kQuietMs waits for the next input, at most kIdleWaitMs, so
-// an idle tab uses next to no processor.
+// that has seen nothing new for kQuietMs waits for the next input, at most kIdleWaitMs, and
+// once it has been quiet for kLongQuietMs at most kLongIdleWaitMs, so an idle tab uses next
+// to no processor. Input ends every such wait at once.
 class Pacer {
  public:
   static constexpr double kMaxRunMs = 16;
   static constexpr double kQuietMs = 1;
   static constexpr double kIdleWaitMs = 16;
+  static constexpr double kLongQuietMs = 250;
+  static constexpr double kLongIdleWaitMs = 100;
 
   // Called at every poll. `news` means input arrived, the picture changed, a tone switched or
   // a sleep ended since the last poll. Returns how long to wait (0: only a moment; an input ends a

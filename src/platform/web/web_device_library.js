@@ -90,7 +90,8 @@ mergeInto(LibraryManager.library, {
       var rect = canvas.getBoundingClientRect();
       Module['_kolorix_web_pointer'](KolorixPage.sentButtons, event.clientX - rect.left,
                                      event.clientY - rect.top, rect.width, rect.height);
-      if (KolorixPage.sentButtons !== before) KolorixPage.wake(false);
+      // A move matters at once only while a button is held (a press that slides off).
+      if (KolorixPage.sentButtons !== before || before !== 0) KolorixPage.wake(false);
     },
 
     onKey: function(event) {
@@ -290,8 +291,16 @@ mergeInto(LibraryManager.library, {
       KolorixStorage.busy = true;
       FS.syncfs(false, function(error) {
         KolorixStorage.busy = false;
-        if (error) console.warn('Kolorix: the files could not be kept.', error);
-        else KolorixPage.status.saves++;
+        if (error) {
+          console.warn('Kolorix: the files could not be kept.', error);
+        } else {
+          KolorixPage.status.saves++;
+          // The database is newer now than any journal of an earlier leaving.
+          try {
+            localStorage.removeItem(KolorixStorage.journalKey);
+          } catch (ignored) {
+          }
+        }
         if (KolorixStorage.again) {
           KolorixStorage.again = false;
           KolorixStorage.flush();
