@@ -160,14 +160,19 @@ TEST_F(WindowDeviceTest, PointerIsDrawnWhereTheMouseIsAndOnlyWhileShown) {
 TEST_F(WindowDeviceTest, AClickBetweenTwoReadsIsStillSeenDown) {
   Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, kBarX + 10, kBarY + 20);
   Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, kBarX + 10, kBarY + 20);
+  MoveTo(kBarX + 300, kBarY + 200);  // and away, all before the game looks
   Settle();
   device_->Poll();
   MouseState first = device_->Mouse();
   MouseState second = device_->Mouse();
+  MouseState third = device_->Mouse();
   EXPECT_EQ(first.buttons, 1);
-  EXPECT_EQ(first.x, 10);
+  EXPECT_EQ(first.x, 10) << "the press is seen where it happened";
   EXPECT_EQ(first.y, 20);
   EXPECT_EQ(second.buttons, 0);
+  EXPECT_EQ(third.buttons, 0);
+  EXPECT_EQ(third.x, 300);
+  EXPECT_EQ(third.y, 200);
 }
 
 TEST_F(WindowDeviceTest, ButtonsAndPositionsIncludingTheBars) {

@@ -1,7 +1,5 @@
 #include "platform/sdl/window_device.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -12,6 +10,7 @@
 #include <thread>
 
 #include "platform/graphics.h"
+#include "platform/machine_resources.h"
 #include "platform/sdl/arrow_pointer.h"
 #include "platform/sdl/key_mapping.h"
 #include "platform/sdl/terminal.h"
@@ -36,8 +35,12 @@ constexpr std::uint64_t kToneHoldsPresentsUs = 150'000;
 // Set from the signal handler; the next poll point turns it into the regular end.
 std::atomic<bool> quitSignalled{false};
 
-extern "C" void OnQuitSignal(int) {
-  quitSignalled.store(true);
+// A second signal ends the program at once, in case the regular end itself hangs.
+extern "C" void OnQuitSignal(int signal) {
+  if (quitSignalled.exchange(true)) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+  }
 }
 
 const char* EnvironmentPath(const char* name) {
@@ -392,11 +395,9 @@ bool WindowDevice::QuitRequested() {
 MouseState WindowDevice::Mouse() {
   Poll();
   if (unreadMouse_.empty()) return mouse_;
+  // A button change the game has not seen yet, where it happened.
   MouseState state = unreadMouse_.front();
   unreadMouse_.pop_front();
-  // The position is always the live one; only the buttons replay what was missed.
-  state.x = mouse_.x;
-  state.y = mouse_.y;
   return state;
 }
 
@@ -480,17 +481,11 @@ TimeOfDay WindowDevice::Now() {
 }
 
 std::int64_t WindowDevice::FreeDiskBytes() {
-  std::error_code error;
-  std::filesystem::space_info space = std::filesystem::space(".", error);
-  if (error) return -1;
-  return static_cast<std::int64_t>(space.available);
+  return MachineFreeDiskBytes();
 }
 
 std::int64_t WindowDevice::FreeHeapBytes() {
-  long pages = sysconf(_SC_AVPHYS_PAGES);
-  long pageSize = sysconf(_SC_PAGESIZE);
-  if (pages < 0 || pageSize < 0) return -1;
-  return static_cast<std::int64_t>(pages) * pageSize;
+  return MachineFreeHeapBytes();
 }
 
 void WindowDevice::WriteTextLine(std::string_view cp437) {
