@@ -51,7 +51,11 @@ if (isMain) {
   const portAt = args.indexOf('--port');
   const port = portAt >= 0 ? Number(args.splice(portAt, 2)[1]) : 8640;
   const folder = args[0] ?? 'build-web';
-  const server = await serve(folder, port);
+  // The usual port may be taken (a second copy running): then any free one.
+  const server = await serve(folder, port).catch((error) => {
+    if (error.code !== 'EADDRINUSE' || portAt >= 0) throw error;
+    return serve(folder, 0);
+  });
   const {port: bound} = server.address();
   console.log(`Kolorix: http://127.0.0.1:${bound}/  (serving ${resolve(folder)}; Ctrl+C ends)`);
   process.on('SIGINT', () => server.close(() => process.exit(0)));
