@@ -365,8 +365,9 @@ async function main() {
     check(await page.evaluate(() => document.getElementById('kolorix-screen').style.cursor) === 'none',
           'no pointer over the intro');
 
+    // F1 arrives as 0 and its scan code; the intro takes both from the keyboard.
     await waitIdle(page);
-    await page.keyboard.press('x');
+    await page.keyboard.press('F1');
     await expectScreen(page, reference, 'instructions.png', 'a key ends the intro: the instructions');
     await waitIdle(page);
     const cursor = await page.evaluate(() => document.getElementById('kolorix-screen').style.cursor);
@@ -413,6 +414,8 @@ async function main() {
     await clickCanvas(page, kNeu);
     for (const {at} of guessClicks(hidden, 1)) await clickCanvas(page, at);
     await waitIdle(page);
+    // A slip first: a letter, a cursor key (which the name ignores) and Backspace.
+    for (const key of ['Q', 'ArrowLeft', 'Backspace']) await page.keyboard.press(key);
     for (const key of kPlayerName) {
       // Playwright types only the US layout's keys; the others arrive as a German
       // keyboard's key-downs would.
@@ -424,6 +427,12 @@ async function main() {
     }
     await page.keyboard.press('Enter');
     await waitIdle(page);
+
+    const typed = (await page.evaluate(() => window.kolorixTones)).filter((tone) => tone.hertz === 800);
+    const typedLengths = typed.map((tone) => (tone.stop - tone.start) * 1000);
+    check(typed.length >= kPlayerName.length + 2 && typedLengths.every((ms) => Math.abs(ms - 5) < 0.5),
+          'every typed letter and Backspace sounds its 5 ms tone',
+          `${typed.length} tones, lengths ${typedLengths.map((ms) => ms.toFixed(1))}`);
 
     // Leaving the page is the regular end: the Hall of Fame is saved on the way out.
     await page.reload();
