@@ -2,8 +2,8 @@
 # Figures of the real window under a virtual X server, printed on one line:
 #   idle processor time in % of one core over 30 s while the game sits in a polling wait
 #   (the intro screen), its peak resident memory, and the time from exec to the first
-#   presented frame (the median of five starts, and the slowest), and to the frame that
-#   completes the intro screen.
+#   presented frame (the median of five starts with a Hall of Fame file, the slowest, and
+#   the very first start without one), and to the frame that completes the intro screen.
 # Targets: idle <= 0.3 %, peak RSS <= 40 MB, first frame <= 50 ms.
 #
 # Usage: bench/window.sh [path/to/kolorix] [idle seconds]
@@ -39,6 +39,8 @@ sleep 1
 start_game() {
   rm -rf "$work/run" "$work/trace"
   mkdir "$work/run"
+  # After the first start the Hall of Fame file exists, as on every start but a player's first.
+  [ -f "$work/Fames.wdh" ] && cp "$work/Fames.wdh" "$work/run/"
   # EPOCHREALTIME is read by the shell itself, right before it becomes the game.
   (cd "$work/run" && KOLORIX_TRACE="$work/trace" exec bash -c \
     'echo "$EPOCHREALTIME" >"$0"; exec "$1" </dev/null >/dev/null 2>&1' "$work/t0" "$kolorix") &
@@ -59,6 +61,7 @@ start_game() {
 stop_game() {
   kill -TERM "$game"
   wait "$game" || { echo "the game ended with code $?" >&2; exit 1; }
+  [ -f "$work/run/Fames.wdh" ] && cp "$work/run/Fames.wdh" "$work/"
 }
 
 # Processor time of all the game's threads, in nanoseconds.
@@ -67,8 +70,7 @@ cpu_ns() {
 }
 
 start_game
-first_times=("$first_ms")
-intro_times=("$intro_ms")
+very_first_ms=$first_ms
 sleep 1
 before=$(cpu_ns "$game")
 start_ns=$(date +%s%N)
@@ -78,7 +80,9 @@ end_ns=$(date +%s%N)
 peak_kb=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' /proc/"$game"/status)
 stop_game
 
-for _ in 1 2 3 4; do
+first_times=()
+intro_times=()
+for _ in 1 2 3 4 5; do
   start_game
   first_times+=("$first_ms")
   intro_times+=("$intro_ms")
@@ -92,4 +96,5 @@ intro=$(printf '%s\n' "${intro_times[@]}" | sort -n | sed -n 3p)
 idle=$(awk -v c=$((after - before)) -v w=$((end_ns - start_ns)) 'BEGIN { printf "%.3f", 100 * c / w }')
 peak=$(awk -v k="$peak_kb" 'BEGIN { printf "%.1f", k / 1024 }')
 echo "idle_cpu=${idle}% (over ${idle_seconds} s) peak_rss=${peak} MB first_frame=${median} ms" \
-  "(slowest of 5: ${slowest} ms) intro_frame=${intro} ms presentation=SDL software renderer"
+  "(slowest of 5: ${slowest} ms; very first start, no Hall of Fame file yet: ${very_first_ms} ms)" \
+  "intro_complete=${intro} ms presentation=SDL software renderer"

@@ -225,6 +225,17 @@ expect_regular_end "close button on ${screen_width}x${screen_height}"
 echo "ok: close button on ${screen_width}x${screen_height}"
 stop_x
 
+# ---- A display too small for 640 x 480 is not the graphics the game needs.
+start_x 600 400
+mkdir -p "$work/nodisplay"
+code=0
+(cd "$work/nodisplay" && "$kolorix" </dev/null >"$work/stdout" 2>"$work/stderr") || code=$?
+[ "$code" -eq 0 ] || fail "small display: exit code $code"
+grep -qx 'Graph: No error' "$work/stdout" || fail "small display: $(cat "$work/stdout")"
+[ -e "$work/nodisplay/Fames.wdh" ] && fail "small display: the Hall of Fame file was touched"
+echo "ok: a 600x400 display gets the hardware message"
+stop_x
+
 # ---- No display: the hardware message, a line read (end of input counts), exit 0.
 mkdir -p "$work/nodisplay"
 code=0
