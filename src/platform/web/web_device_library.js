@@ -128,8 +128,8 @@ mergeInto(LibraryManager.library, {
       }
       canvas.style.width = width + 'px';
       canvas.style.height = height + 'px';
-      canvas.style.left = Math.max(0, Math.floor((roomX - width) * ratio / 2)) / ratio + 'px';
-      canvas.style.top = Math.max(0, Math.floor((roomY - height) * ratio / 2)) / ratio + 'px';
+      canvas.style.left = Math.max(0, Math.round((roomX - width) * ratio / 2)) / ratio + 'px';
+      canvas.style.top = Math.max(0, Math.round((roomY - height) * ratio / 2)) / ratio + 'px';
       // Browsers refuse cursor images above 128 pixels.
       var scale = Math.min(6, Math.max(1, Math.round(width / 640)));
       if (scale !== KolorixPage.cursorScale) {
