@@ -175,6 +175,16 @@ TEST_F(WindowDeviceTest, AClickBetweenTwoReadsIsStillSeenDown) {
   EXPECT_EQ(third.y, 200);
 }
 
+TEST_F(WindowDeviceTest, ClicksFromWhileTheGameWasBusyAreNotReplayedLater) {
+  Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, kBarX + 10, kBarY + 20);
+  Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, kBarX + 10, kBarY + 20);
+  Settle();
+  device_->Poll();
+  SDL_Delay(80);  // drawing, a long tone: the game reads the mouse again only now
+  MouseState state = device_->Mouse();
+  EXPECT_EQ(state.buttons, 0);
+}
+
 TEST_F(WindowDeviceTest, ButtonsAndPositionsIncludingTheBars) {
   struct Case {
     Uint8 button;

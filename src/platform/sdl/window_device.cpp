@@ -26,6 +26,7 @@ constexpr std::uint64_t kPumpIntervalUs = 1'000;
 constexpr std::uint64_t kMaxIdleUs = 100'000;
 constexpr std::size_t kKeyBufferLimit = 256;
 constexpr std::size_t kUnreadMouseLimit = 16;
+constexpr std::uint64_t kUnreadMouseMaxAgeUs = 50'000;
 // Polls take well under a microsecond, so this many quiet ones pass in a moment.
 constexpr int kQuietPollsBeforeIdle = 200;
 // The longest tone the game plays is 100 ms; a tone left on longer no longer holds the
@@ -286,7 +287,9 @@ void WindowDevice::HandleButton(const SDL_MouseButtonEvent& button) {
   mouse_.y = p.y;
   bool down = button.type == SDL_MOUSEBUTTONDOWN;
   mouse_.buttons = down ? (mouse_.buttons | bit) : (mouse_.buttons & ~bit);
-  if (unreadMouse_.size() < kUnreadMouseLimit) unreadMouse_.push_back(mouse_);
+  if (unreadMouse_.size() < kUnreadMouseLimit) {
+    unreadMouse_.push_back(UnreadMouse{mouse_, MonotonicMicros()});
+  }
   if (down) {
     Trace("press " + std::to_string(bit) + ' ' + std::to_string(p.x) + ' ' + std::to_string(p.y));
   }
@@ -394,9 +397,15 @@ bool WindowDevice::QuitRequested() {
 
 MouseState WindowDevice::Mouse() {
   Poll();
+  // Changes older than that are history: while the game was busy elsewhere it would not
+  // have seen them on the real machine either.
+  std::uint64_t now = MonotonicMicros();
+  while (!unreadMouse_.empty() && now - unreadMouse_.front().atUs > kUnreadMouseMaxAgeUs) {
+    unreadMouse_.pop_front();
+  }
   if (unreadMouse_.empty()) return mouse_;
   // A button change the game has not seen yet, where it happened.
-  MouseState state = unreadMouse_.front();
+  MouseState state = unreadMouse_.front().state;
   unreadMouse_.pop_front();
   return state;
 }

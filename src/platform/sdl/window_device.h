@@ -98,7 +98,11 @@ class WindowDevice final : public Device {
   MouseState mouse_;
   // Button changes the game has not read yet: a click that goes down and up between two
   // reads is still seen down once.
-  std::deque<MouseState> unreadMouse_;
+  struct UnreadMouse {
+    MouseState state;
+    std::uint64_t atUs;
+  };
+  std::deque<UnreadMouse> unreadMouse_;
   bool pointerWanted_ = false;
   std::deque<std::uint8_t> keys_;
   bool closeRequested_ = false;
