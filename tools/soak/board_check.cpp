@@ -123,7 +123,45 @@ void CheckHiddenColumn(const shell::GameState& state, Report& report) {
   }
 }
 
+struct Rect {
+  int left, top, right, bottom;
+};
+constexpr Rect kChangingParts[] = {
+    {0, 0, 155, 28},       // the level buttons
+    {408, 0, 487, 28},     // "Trainer"
+    {12, 122, 623, 358},   // the board inside its frame: rows, row numbers, hidden column
+    {11, 366, 312, 469},   // the message panel, where the name entry also writes
+    {320, 367, 561, 409},  // the colour fields; the fourth is drawn in 0 until its first press
+    {488, 414, 507, 426},  // the attempt number
+    {462, 430, 500, 460},  // the selected colour
+};
+
+bool Changing(int x, int y) {
+  for (const Rect& r : kChangingParts) {
+    if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+void FixedParts::Take() {
+  reference_.assign(platform::Screen().begin(), platform::Screen().end());
+}
+
+std::vector<std::string> FixedParts::Compare() const {
+  const platform::ScreenPixels& screen = platform::Screen();
+  for (int y = 0; y < platform::kScreenHeight; ++y) {
+    for (int x = 0; x < platform::kScreenWidth; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * platform::kScreenWidth + x;
+      if (screen[i] != reference_[i] && !Changing(x, y)) {
+        return {"the main screen changed at (" + std::to_string(x) + ", " + std::to_string(y) +
+                ") from " + std::to_string(reference_[i]) + " to " + std::to_string(screen[i])};
+      }
+    }
+  }
+  return {};
+}
 
 std::vector<std::string> CheckBoard(const shell::GameState& state) {
   Report report;

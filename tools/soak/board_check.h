@@ -3,6 +3,7 @@
 // the selected colour. The message panel is left out; it holds free text.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,5 +13,19 @@ namespace soak {
 
 // One line per disagreement; empty when the screen matches the state.
 std::vector<std::string> CheckBoard(const shell::GameState& state);
+
+// The parts of the main screen no game changes (the title, the frames, the push buttons,
+// the labels), taken once and compared later; the board, the message panel, the level
+// and trainer buttons, the colour fields and the two displays are left out.
+class FixedParts {
+ public:
+  void Take();
+  bool Taken() const { return !reference_.empty(); }
+  // The first pixel that differs, if any.
+  std::vector<std::string> Compare() const;
+
+ private:
+  std::vector<std::uint8_t> reference_;
+};
 
 }  // namespace soak

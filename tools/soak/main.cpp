@@ -10,6 +10,7 @@
 // last line gives the games played and the games per second; the exit status is 0 only
 // when every check held.
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,7 +29,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Each run plays differently unless told its seed; the seed is printed, so any run can be
+// repeated.
 bool ParseArguments(int argc, char** argv, soak::Limits& limits) {
+  limits.seed = static_cast<std::uint64_t>(
+      std::chrono::system_clock::now().time_since_epoch().count() % 1'000'000'000);
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     char* end = nullptr;
@@ -91,6 +96,8 @@ int main(int argc, char** argv) {
                  "       kolorix-soak --seconds S [--seed N]\n");
     return 2;
   }
+  std::printf("kolorix-soak: seed %llu\n", static_cast<unsigned long long>(limits.seed));
+  std::fflush(stdout);
   const fs::path dir = FreshDirectory();
   std::error_code error;
   fs::current_path(dir, error);

@@ -359,6 +359,7 @@ std::string Player::RandomName() {
 void Player::AfterGame() {
   const shell::GameState& state = shell::ProgramState();
   for (const std::string& problem : CheckBoard(state)) Problem(problem);
+  for (const std::string& problem : fixedParts_.Compare()) Problem(problem);
   CheckDirectory();
   ++(lastOkWon_ ? tally_.won : tally_.lost);
   ++completeGames_;
@@ -374,6 +375,8 @@ void Player::CheckNewGame() {
     Problem("a new game did not start afresh");
   }
   for (const std::string& problem : CheckBoard(state)) Problem("new game: " + problem);
+  if (!fixedParts_.Taken()) fixedParts_.Take();
+  for (const std::string& problem : fixedParts_.Compare()) Problem("new game: " + problem);
 }
 
 void Player::CheckNameEntered() {

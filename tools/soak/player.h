@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "board_check.h"
 #include "shell/game_state.h"
 #include "soak_device.h"
 
@@ -21,7 +22,7 @@ namespace soak {
 struct Limits {
   std::uint64_t games = 0;  // complete games to play; 0 for no limit
   double seconds = 0;       // wall-clock time to play for; 0 for no limit
-  std::uint64_t seed = 1;
+  std::uint64_t seed = 0;
 };
 
 // Thrown from the tick hook when the program stopped answering: a press it never read,
@@ -113,6 +114,7 @@ class Player {
   std::uint64_t heapAtWarmUp_ = 0, heapAtEnd_ = 0;
   std::vector<std::string> problems_;
   Tally tally_;
+  FixedParts fixedParts_;
 };
 
 // Bytes of heap in use now, as the allocator (or the address sanitizer's) reports it.
