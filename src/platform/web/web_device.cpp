@@ -23,7 +23,7 @@ constexpr std::size_t kUnreadMouseLimit = 16;
 // in the middle of a pass).
 constexpr int kReadsPerChange = 24;
 // Browsers tell a page nothing of the disk; their storage quota is far above what the game
-// ever writes (one 2,580-byte file, window pictures of some 150 kB).
+// ever writes (the 2,580-byte Hall of Fame, and window pictures only when memory is short).
 constexpr std::int64_t kReportedFreeDisk = 64ll << 20;
 
 WebDevice* activeDevice = nullptr;
