@@ -2,9 +2,15 @@
 // scratch directory that becomes the current directory, and a fresh headless device.
 #pragma once
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -61,24 +67,44 @@ class Reader {
   std::size_t pos_ = 0;
 };
 
+// Scratch directories are named after their process. The fuzzer ends without running exit
+// handlers, so those of processes that are gone are removed when the next one starts.
+inline void RemoveStaleScratchDirectories(const std::filesystem::path& base) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(base, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("kolorix-fuzz-", 0) != 0) continue;
+    const long pid = std::strtol(name.c_str() + 13, nullptr, 10);
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+      std::filesystem::remove_all(entry.path(), error);
+    }
+  }
+}
+
 // A directory of our own for the files a target writes, made the current directory for
-// the whole run and removed at exit. On a memory file system when there is one, because
-// every Hall of Fame save is flushed to the disk.
+// the whole run. On a memory file system when there is one, because every Hall of Fame
+// save is flushed to the disk.
 inline const std::filesystem::path& ScratchDirectory() {
   static const std::filesystem::path dir = [] {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::path base =
         fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string pattern = (base / "kolorix-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    fs::current_path(pattern);
+    RemoveStaleScratchDirectories(base);
+    const fs::path made = base / ("kolorix-fuzz-" + std::to_string(::getpid()));
+    fs::remove_all(made, error);
+    if (!fs::create_directory(made, error)) std::abort();
+    fs::current_path(made);
+    // The exit handler runs after this function's static has been destroyed, so it keeps
+    // the name in storage that needs no destruction.
+    static char name[4096];
+    std::snprintf(name, sizeof name, "%s", made.c_str());
     std::atexit([] {
       std::error_code ignored;
       std::filesystem::current_path("/", ignored);
-      std::filesystem::remove_all(ScratchDirectory(), ignored);
+      std::filesystem::remove_all(name, ignored);
     });
-    return fs::path(pattern);
+    return made;
   }();
   return dir;
 }
