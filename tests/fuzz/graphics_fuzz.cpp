@@ -110,8 +110,7 @@ bool Draw(Reader& in) {
     case 17: {
       const int x = in.Coordinate(), y = in.Coordinate();
       const std::string text = in.Text(64);
-      platform::TextWidth(text);
-      platform::TextHeight(text);
+      FUZZ_CHECK(platform::TextWidth(text) >= 0 && platform::TextHeight(text) >= 0);
       platform::DrawText(x, y, text);
       return true;
     }
@@ -128,6 +127,10 @@ bool Draw(Reader& in) {
       std::vector<std::uint8_t> image;
       platform::CaptureImage(l, t, r, b, image);
       FUZZ_CHECK(image.size() == platform::ImageSize(l, t, r, b));
+      // Put back where it came from, a captured picture changes nothing.
+      const platform::ScreenPixels before = platform::Screen();
+      platform::PutImage(std::min(l, r), std::min(t, b), image);
+      FUZZ_CHECK(platform::Screen() == before);
       return false;
     }
     case 21:
@@ -150,6 +153,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool drew = Draw(in);
     if (drew)
       FUZZ_CHECK(fuzzsupport::SameOutside(before, clip.left, clip.top, clip.right, clip.bottom));
+    // Whatever was asked, the viewport stays a rectangle on the screen.
+    const platform::Viewport v = platform::CurrentViewport();
+    FUZZ_CHECK(v.left >= 0 && v.top >= 0 && v.left <= v.right && v.top <= v.bottom &&
+               v.right <= platform::MaxX() && v.bottom <= platform::MaxY());
   }
   FUZZ_CHECK(AllColourNumbers());
   return 0;
