@@ -223,6 +223,13 @@ expect_click 3 $((rx + 640)) $((ry + 480)) 639 479  # just outside the picture
 "$close_window" "$window"
 expect_regular_end "close button on ${screen_width}x${screen_height}"
 echo "ok: close button on ${screen_width}x${screen_height}"
+
+# The X server goes away under the game (the session ends): the same regular end.
+start_game
+sleep 1
+kill "$xvfb"
+expect_regular_end "X server gone"
+echo "ok: X server gone, exit 0, Hall of Fame saved"
 stop_x
 
 # ---- A display too small for 640 x 480 is not the graphics the game needs.

@@ -12,6 +12,7 @@
 #include "platform/graphics.h"
 #include "platform/machine_resources.h"
 #include "platform/sdl/arrow_pointer.h"
+#include "platform/sdl/display_connection.h"
 #include "platform/sdl/key_mapping.h"
 #include "platform/sdl/terminal.h"
 #include "platform/sdl/window_manager_size.h"
@@ -126,7 +127,7 @@ WindowDevice::WindowDevice() : startUs_(MonotonicMicros()) {
 WindowDevice::~WindowDevice() {
   DestroyWindow();
   if (trace_ != nullptr) std::fclose(trace_);
-  SDL_Quit();
+  if (!DisplayConnectionLost()) SDL_Quit();
 }
 
 DisplayKind WindowDevice::DetectDisplay() {
@@ -180,6 +181,7 @@ bool WindowDevice::OpenGraphics() {
     DestroyWindow();
     return false;
   }
+  WatchDisplayConnection(window_);
   SDL_StartTextInput();
   SDL_ShowCursor(SDL_DISABLE);
   pointerApplied_ = false;
@@ -189,6 +191,14 @@ bool WindowDevice::OpenGraphics() {
 }
 
 void WindowDevice::DestroyWindow() {
+  if (DisplayConnectionLost()) {
+    // Nothing of it is left to destroy, and SDL would wait for the server's answer forever.
+    cursor_ = nullptr;
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    return;
+  }
   if (cursor_ != nullptr) SDL_FreeCursor(cursor_);
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -231,6 +241,7 @@ void WindowDevice::PumpAndPresent() {
 
 void WindowDevice::PumpEvents() {
   lastPumpUs_ = MonotonicMicros();
+  if (DisplayConnectionLost()) return;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) HandleEvent(event);
 }
@@ -315,7 +326,7 @@ void WindowDevice::PushKeyBytes(const std::string& bytes) {
 }
 
 void WindowDevice::ToggleFullScreen() {
-  if (window_ == nullptr) return;
+  if (window_ == nullptr || DisplayConnectionLost()) return;
   fullScreenPending_ = false;
   bool leaving = IsFullScreen(window_);
   SDL_SetWindowFullscreen(window_, leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -372,7 +383,7 @@ void WindowDevice::Idle() {
 }
 
 void WindowDevice::WaitForEvent(std::uint64_t timeoutUs) {
-  if (timeoutUs < 1'000) {
+  if (timeoutUs < 1'000 || DisplayConnectionLost()) {
     // SDL waits in whole milliseconds; shorter waits sleep so that they do not spin.
     if (timeoutUs > 0) std::this_thread::sleep_for(std::chrono::microseconds(timeoutUs));
     return;
@@ -392,7 +403,7 @@ std::uint64_t WindowDevice::NextPresentDelayUs() const {
 }
 
 bool WindowDevice::QuitRequested() {
-  return closeRequested_ || quitSignalled.load();
+  return closeRequested_ || quitSignalled.load() || DisplayConnectionLost();
 }
 
 MouseState WindowDevice::Mouse() {
@@ -413,7 +424,7 @@ MouseState WindowDevice::Mouse() {
 void WindowDevice::SetMousePosition(int x, int y) {
   mouse_.x = std::clamp(x, 0, kScreenWidth - 1);
   mouse_.y = std::clamp(y, 0, kScreenHeight - 1);
-  if (window_ == nullptr) return;
+  if (window_ == nullptr || DisplayConnectionLost()) return;
   Point target = PictureToWindow(Point{mouse_.x, mouse_.y}, WindowSize(), OutputSize());
   SDL_WarpMouseInWindow(window_, target.x, target.y);
 }
@@ -506,7 +517,7 @@ std::string WindowDevice::ReadTextLine() {
 }
 
 bool WindowDevice::PresentWanted() const {
-  if (renderer_ == nullptr) return false;
+  if (renderer_ == nullptr || DisplayConnectionLost()) return false;
   // A tone is followed by a delay of its length; a present inside it would lengthen the tone
   // (a 10 ms click could become 20). The picture follows once the tone is off.
   if (toneSounding_ && MonotonicMicros() - toneStartUs_ < kToneHoldsPresentsUs) return false;
