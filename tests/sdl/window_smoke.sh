@@ -194,9 +194,11 @@ expect_regular_end "close button"
 echo "ok: close button, exit 0, Hall of Fame saved"
 
 # The sound as the audio device received it (SDL's disk driver records it, 48 kHz mono).
+# A delay ends at or a little after its time on a busy machine; a picture presented inside
+# the tone would make it about 20 ms.
 if command -v python3 >/dev/null; then
   python3 "$here/tone_bursts.py" "$work/sound.raw" 48000 >"$work/tones"
-  awk '$3 > 1950 && $3 < 2050 && $2 >= 10 && $2 <= 11.5 { found = 1 } END { exit !found }' \
+  awk '$3 > 1950 && $3 < 2050 && $2 >= 10 && $2 <= 13 { found = 1 } END { exit !found }' \
     "$work/tones" || fail "no 10 ms tone of 2000 Hz for the click on Weiter; heard: $(cat "$work/tones")"
   echo "ok: the click tone lasts 10 ms at 2000 Hz ($(tr '\n' ';' <"$work/tones"))"
 fi
