@@ -75,7 +75,7 @@ class WindowDevice final : public Device {
   SDL_Cursor* cursor_ = nullptr;
   int cursorScale_ = 0;
   bool softwarePointer_ = false;
-  bool fullScreenPending_ = false;   // opened over the display, full-screen after a frame
+  bool fullScreenPending_ = false;   // opened over the display; full-screen at the first wait
   bool windowedSizeChosen_ = false;  // the first switch to a window picks its size
 
   // What the window shows now, to decide whether a present is needed.
@@ -111,8 +111,12 @@ class WindowDevice final : public Device {
 
   AudioOutput audio_;
   std::uint64_t startUs_ = 0;
-  std::FILE* trace_ = nullptr;  // opt-in test hook: events as text lines
-  std::string picturePath_;     // opt-in test hook: each presented picture
+  // Opt-in test hooks, for the smoke test and the bench: KOLORIX_TRACE names a file that gets
+  // one line per event (first-frame/frame with the wall-clock time in ns, first-wait,
+  // "press BUTTON-BIT X Y" in picture pixels, "keys BYTES...", window/fullscreen, "output W H"
+  // and the picture rectangle); KOLORIX_TRACE_PICTURE a PPM file of each presented picture.
+  std::FILE* trace_ = nullptr;
+  std::string picturePath_;
 };
 
 }  // namespace platform::sdl
