@@ -161,19 +161,22 @@ int RunProgram() {
     platform::ClearTextScreen();
     RequireGraphicsHardware();
     StartGraphics();
-    halloffame::ClearHallOfFame();
-    halloffame::LoadHallOfFame();
-    platform::SeedRandomFromTimeOfDay();
-    GameState& state = ProgramState();
-    state = GameState{};
     try {
+      halloffame::ClearHallOfFame();
+      halloffame::LoadHallOfFame();
+      platform::SeedRandomFromTimeOfDay();
+      GameState& state = ProgramState();
+      state = GameState{};
       SetUpGame(state);
       RunGames(state);
     } catch (const platform::QuitRequest&) {
-      // The window's close button and the quit signals end the program like "ENDE !".
+      // The window's close button and the quit signals end the program like "ENDE !",
+      // from wherever it is; the only wait while loading is the beep after a failed open.
     }
     ShutDown();
   } catch (const platform::ProgramEnd&) {
+  } catch (const platform::QuitRequest&) {
+    // Asked to quit before the graphics started: there is nothing to save yet.
   }
   return 0;
 }

@@ -457,4 +457,21 @@ TEST_F(ProgramTest, AfterALostGameOnlyTheButtonsAnswer) {
   }
 }
 
+TEST_F(ProgramTest, QuitDuringTheStartUpBeepStillEndsRegularly) {
+  // No "Fames.wdh" yet: loading sounds its short tone, and the quit arrives during it.
+  ScheduleQuit(3);
+  ASSERT_TRUE(Run());
+  EXPECT_FALSE(Device().GraphicsOpen());
+  EXPECT_EQ(fs::file_size("Fames.wdh"), 2580u);
+}
+
+TEST_F(ProgramTest, QuitWhileTheHardwareMessageWaitsEndsWithoutSaving) {
+  InstallFresh({.display = platform::DisplayKind::none});
+  ScheduleQuit(1);
+  Wait(50);
+  Type("\r");
+  ASSERT_TRUE(Run());
+  EXPECT_FALSE(fs::exists("Fames.wdh"));
+}
+
 }  // namespace
