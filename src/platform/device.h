@@ -38,7 +38,8 @@ class Device {
   // when either changed, at most once per display refresh. It never blocks for long.
   virtual void Poll() = 0;
   // Called when a poll found nothing new many times in a row: the device may sleep until
-  // its next event or deadline (about 16 ms at most). Headless devices return at once.
+  // its next event or deadline (at most about 100 ms, so a quit is still noticed
+  // promptly). Headless devices return at once.
   virtual void Idle() = 0;
   // Whether the user asked to quit (window close button, SIGINT, SIGTERM).
   virtual bool QuitRequested() = 0;
