@@ -20,6 +20,7 @@
 #include "platform/graphics.h"
 #include "platform/record_file_faults.h"
 #include "support/headless_fixture.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
@@ -53,8 +54,8 @@ void WriteBytes(const std::string& name, const Bytes& bytes) {
 }
 
 Bytes ReadBytes(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const std::string text = testsupport::FileText(name);
+  return Bytes(text.begin(), text.end());
 }
 
 struct Entry {
@@ -83,19 +84,11 @@ class FamesFileTest : public testsupport::HeadlessFixture {
  protected:
   void SetUp() override {
     HeadlessFixture::SetUp();
-    char pattern[] = "/tmp/kolorix-fames-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    previousDir_ = fs::current_path();
-    fs::current_path(dir_);
     halloffame::ClearHallOfFame();
   }
 
   void TearDown() override {
     platform::testing::ClearRecordFileFaults();
-    fs::current_path(previousDir_);
-    fs::permissions(dir_, fs::perms::owner_all);
-    fs::remove_all(dir_);
     HeadlessFixture::TearDown();
   }
 
@@ -108,17 +101,9 @@ class FamesFileTest : public testsupport::HeadlessFixture {
     return lengths;
   }
 
-  std::vector<std::string> DirectoryNames() const {
-    std::vector<std::string> names;
-    for (const auto& item : fs::directory_iterator(dir_)) {
-      names.push_back(item.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  static std::vector<std::string> DirectoryNames() { return testsupport::NamesStartingWith(""); }
 
-  fs::path dir_;
-  fs::path previousDir_;
+  testsupport::ScratchDirectory scratch_;
 };
 
 // ---- Loading ----

@@ -17,6 +17,7 @@
 #include "platform/graphics.h"
 #include "platform/services.h"
 #include "support/headless_fixture.h"
+#include "support/scratch_directory.h"
 #include "support/screen_text.h"
 #include "ui/buttons.h"
 #include "ui/frames.h"
@@ -59,19 +60,9 @@ class HallOfFameScreenTest : public testsupport::HeadlessFixture {
  protected:
   void SetUp() override {
     HeadlessFixture::SetUp();
-    std::random_device random;
-    do {
-      dir_ = fs::temp_directory_path() / ("kolorix-famescreen-" + std::to_string(random()));
-    } while (!fs::create_directory(dir_));
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
     Use(kPlenty, kPlenty);
     halloffame::ClearHallOfFame();
     halloffame::LoadHallOfFame();  // no file here: the defaults
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
   }
 
   // A fresh device with this much free heap and disk, a picture standing in for the board,
@@ -121,19 +112,8 @@ class HallOfFameScreenTest : public testsupport::HeadlessFixture {
     return NowMs() - start;
   }
 
-  static std::vector<std::string> TempFiles() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(".")) {
-      const std::string name = entry.path().filename().string();
-      if (name.rfind("WIN", 0) == 0) names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  static std::string Contents(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  static std::vector<std::string> TempFiles() { return testsupport::NamesStartingWith("WIN"); }
+  static std::string Contents(const std::string& name) { return testsupport::FileText(name); }
   static void ExpectWholeScreenUnclipped() {
     const platform::Viewport v = platform::CurrentViewport();
     EXPECT_EQ(v.left, 0);
@@ -160,7 +140,7 @@ class HallOfFameScreenTest : public testsupport::HeadlessFixture {
   std::vector<std::string> snapshotFiles;
 
  private:
-  fs::path dir_, previous_;
+  testsupport::ScratchDirectory scratch_;
 };
 
 std::string Padded(std::string text, std::size_t width) {

@@ -18,6 +18,7 @@
 #include "platform/graphics.h"
 #include "shell/game_state.h"
 #include "support/headless_fixture.h"
+#include "support/scratch_directory.h"
 #include "support/screen_text.h"
 
 namespace {
@@ -38,25 +39,8 @@ int FieldX(int index) {
 constexpr int kFieldY = 389;
 constexpr int kHoleY[] = {210, 250, 290, 330};
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class ProgramTest : public testsupport::HeadlessFixture {
  protected:
-  void SetUp() override {
-    HeadlessFixture::SetUp();
-    char pattern[] = "/tmp/kolorix-shell-XXXXXX";
-    dir_ = mkdtemp(pattern);
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
-  }
-
   // Runs the program until it ends (true) or the scripted input runs out (false).
   bool Run() {
     try {
@@ -98,7 +82,7 @@ class ProgramTest : public testsupport::HeadlessFixture {
   }
   std::vector<int> Board() { return Rect(12, 122, 623, 358); }
 
-  fs::path dir_, previous_;
+  testsupport::ScratchDirectory scratch_;
 };
 
 TEST_F(ProgramTest, DisplayProblemsGiveTheHardwareMessageWithoutDrawing) {
@@ -123,7 +107,7 @@ TEST_F(ProgramTest, DisplayProblemsGiveTheHardwareMessageWithoutDrawing) {
                   c.graphLine + "\n" + dashes + "\n");
     EXPECT_FALSE(Device().GraphicsOpen());
     EXPECT_TRUE(Device().Tones().empty());
-    EXPECT_EQ(ReadFile("Fames.wdh"), "old");
+    EXPECT_EQ(testsupport::FileText("Fames.wdh"), "old");
   }
 }
 
@@ -372,7 +356,7 @@ TEST_F(ProgramTest, LoseLearnTheCombinationThenWinAndEnterTheHallOfFame) {
   Wait(200);
   Click(kEndeX, kTopY);
   ASSERT_TRUE(Run());
-  const std::string file = ReadFile("Fames.wdh");
+  const std::string file = testsupport::FileText("Fames.wdh");
   ASSERT_EQ(file.size(), 2580u);
   // Two attempts beat the defaults' ten: the first slot.
   const std::string name = platform::ToCp437("Jörg");

@@ -15,6 +15,7 @@
 #include "platform/record_file_faults.h"
 #include "platform/services.h"
 #include "support/headless_fixture.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
@@ -88,20 +89,10 @@ class WindowTest : public testsupport::HeadlessFixture {
  protected:
   void SetUp() override {
     HeadlessFixture::SetUp();
-    std::random_device random;
-    do {
-      dir_ = fs::temp_directory_path() / ("kolorix-windows-" + std::to_string(random()));
-    } while (!fs::create_directory(dir_));
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
     ui::tempFileCounter = 0;
     Use(kPlenty, kPlenty);
   }
-  void TearDown() override {
-    platform::testing::ClearRecordFileFaults();
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { platform::testing::ClearRecordFileFaults(); }
 
   // A new device reporting this much free heap and disk; the picture is painted afresh.
   void Use(std::int64_t freeHeap, std::int64_t freeDisk) {
@@ -133,19 +124,8 @@ class WindowTest : public testsupport::HeadlessFixture {
     return true;
   }
 
-  static std::vector<std::string> TempFiles() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(".")) {
-      const std::string name = entry.path().filename().string();
-      if (name.rfind("WIN", 0) == 0) names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  static std::string Contents(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  static std::vector<std::string> TempFiles() { return testsupport::NamesStartingWith("WIN"); }
+  static std::string Contents(const std::string& name) { return testsupport::FileText(name); }
 
   static void ExpectViewport(int l, int t, int r, int b, bool clip) {
     const platform::Viewport v = platform::CurrentViewport();
@@ -157,7 +137,7 @@ class WindowTest : public testsupport::HeadlessFixture {
   }
 
  private:
-  fs::path dir_, previous_;
+  testsupport::ScratchDirectory scratch_;
 };
 
 // ---------------------------------------------------------------------------------------
