@@ -27,7 +27,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,6 +38,7 @@
 #include "platform/record_file_faults.h"
 #include "platform/services.h"
 #include "shell/program.h"
+#include "support/scratch_directory.h"
 #include "support/screen_text.h"
 
 namespace {
@@ -89,10 +89,6 @@ const Bytes kSavedTable = Table(0);
 void WriteFile(const std::string& name, const Bytes& bytes) {
   std::ofstream(name, std::ios::binary) << bytes;
 }
-Bytes ReadFile(const fs::path& name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Each entry of the current directory: a file with its permission bits and bytes, a link
 // with its target, or a directory.
@@ -109,7 +105,7 @@ Listing ListDirectory() {
     } else {
       char mode[16];
       std::snprintf(mode, sizeof mode, "%04o ", static_cast<unsigned>(status.permissions()));
-      listing[name] = "file " + std::string(mode) + ReadFile(entry.path());
+      listing[name] = "file " + std::string(mode) + testsupport::FileText(entry.path());
     }
   }
   return listing;
@@ -448,19 +444,7 @@ void PrintTo(const FaultCase& c, std::ostream* os) {
 
 class FaultTable : public ::testing::TestWithParam<FaultCase> {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/kolorix-faults-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
-    WriteFile(kFames, kOldTable);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::permissions(dir_, fs::perms::owner_all);
-    fs::remove_all(dir_);
-  }
+  void SetUp() override { WriteFile(kFames, kOldTable); }
 
   // The listing the run must leave: the one before, with the table replaced if it was to be.
   static Listing Expected(const Listing& before, Fames fames) {
@@ -472,7 +456,7 @@ class FaultTable : public ::testing::TestWithParam<FaultCase> {
     return expected;
   }
 
-  fs::path dir_, previous_;
+  testsupport::ScratchDirectory dir_;
 };
 
 TEST_P(FaultTable, TheRunGoesOnAndNoTableIsLost) {
