@@ -42,7 +42,7 @@ int RowCentre(int row) {
 }
 
 void SetWholeScreenUnclipped() {
-  platform::SetViewport(0, 0, platform::MaxX(), platform::MaxY(), false);
+  platform::SetDrawingArea(0, 0, platform::MaxX(), platform::MaxY(), false);
 }
 
 void DrawRowFurniture(int row) {
@@ -56,13 +56,13 @@ void DrawRowFurniture(int row) {
 }
 
 void DrawFixedContents() {
-  platform::SetTextStyle(platform::kGothicFont, 5);
+  platform::SelectFont(platform::kGothicFont, 5);
   ui::DrawLabel(50, 20, "Hall of Fame");
   ui::DrawPeg(13, 13, 1);
   ui::DrawPeg(325, 13, 2);
   ui::DrawPeg(13, 387, 14);
   ui::DrawPeg(325, 387, 4);
-  platform::SetTextStyle(platform::kBitmapFont, 0);
+  platform::SelectFont(platform::kBitmapFont, 0);
   ui::DrawLabel(110, 70, "Name          Versuche Level");
   for (int row = 1; row <= 10; ++row) DrawRowFurniture(row);
   ui::DrawWhiteKeyPin(23, 349);
@@ -78,7 +78,7 @@ const char* LevelText(std::int16_t level) {
 }
 
 void DrawEntries() {
-  platform::SetTextJustify(platform::kLeftText, platform::kCentreTextVertically);
+  platform::AlignText(platform::kLeftText, platform::kCentreTextVertically);
   for (int row = 1; row <= 10; ++row) {
     const HallOfFameEntry& entry = hallOfFame[static_cast<std::size_t>(row - 1)];
     ui::DrawLabel(40, RowCentre(row), entry.name);
@@ -104,20 +104,20 @@ void ShowNoRoomMessage() {
                                        "Hall of Fame kann nicht", "angezeigt werden!",
                                        "                   <Taste>"};
   platform::HidePointer();
-  platform::SetViewport(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom, false);
-  platform::ClearViewport();
+  platform::SetDrawingArea(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom, false);
+  platform::ClearDrawingArea();
   platform::SetDrawingColour(15);
-  platform::SetTextJustify(platform::kLeftText, platform::kCentreTextVertically);
+  platform::AlignText(platform::kLeftText, platform::kCentreTextVertically);
   int y = kPanelFirstLineY;
   for (const char* line : kLines) {
     platform::DrawText(kPanelTextX, y, line);
     y += kPanelLinePitch;
   }
   platform::MouseState mouse = platform::ReadMouse();
-  while (!platform::KeyPressed() && (mouse.buttons & 1) == 0) mouse = platform::ReadMouse();
+  while (!platform::IsKeyWaiting() && (mouse.buttons & 1) == 0) mouse = platform::ReadMouse();
   // A key without a character comes as 0 and a second byte; both go, or the second would
   // be read later as a typed character.
-  if (platform::KeyPressed() && platform::ReadKey() == 0) platform::ReadKey();
+  if (platform::IsKeyWaiting() && platform::WaitForKey() == 0) platform::WaitForKey();
   SetWholeScreenUnclipped();
   platform::ShowPointer();
 }

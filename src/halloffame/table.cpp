@@ -33,8 +33,8 @@ void LoadHallOfFame() {
 }
 
 void SaveHallOfFame() {
-  platform::SetViewport(0, 0, platform::MaxX(), platform::MaxY(), false);
-  platform::ClearViewport();
+  platform::SetDrawingArea(0, 0, platform::MaxX(), platform::MaxY(), false);
+  platform::ClearDrawingArea();
   std::vector<Record> records;
   for (const HallOfFameEntry& entry : hallOfFame) records.push_back(EncodeRecord(entry));
   if (!ReplaceFile(kFileName, records)) platform::Beep(1000, 100);

@@ -20,7 +20,7 @@ struct DrawingState {
   int size = 1;
   int horizontal = kLeftText;
   int vertical = kTopText;
-  Viewport viewport{0, 0, kScreenWidth - 1, kScreenHeight - 1, true};
+  DrawingArea viewport{0, 0, kScreenWidth - 1, kScreenHeight - 1, true};
 };
 
 struct ColourTable {
@@ -79,7 +79,7 @@ void Target::Span(std::int64_t x1, std::int64_t x2, std::int64_t y, std::uint8_t
 }
 
 ClipRect ActiveClip() {
-  const Viewport& v = state.viewport;
+  const DrawingArea& v = state.viewport;
   if (v.clip) return {v.left, v.top, v.right, v.bottom};
   return {0, 0, kScreenWidth - 1, kScreenHeight - 1};
 }
@@ -156,11 +156,11 @@ int BackgroundColour() {
   return state.backgroundColour;
 }
 
-void SetTextStyle(int font, int size) {
+void SelectFont(int font, int size) {
   state.font = font;
   state.size = size;
 }
-void SetTextJustify(int horizontal, int vertical) {
+void AlignText(int horizontal, int vertical) {
   state.horizontal = horizontal;
   state.vertical = vertical;
 }
@@ -208,18 +208,18 @@ void DrawRectangle(int left, int top, int right, int bottom) {
 }
 
 // An invalid rectangle (outside the screen or inside out) leaves the viewport as it was.
-void SetViewport(int left, int top, int right, int bottom, bool clip) {
+void SetDrawingArea(int left, int top, int right, int bottom, bool clip) {
   if (!ValidViewport(left, top, right, bottom)) return;
   state.viewport = {left, top, right, bottom, clip};
 }
 
-Viewport CurrentViewport() {
+DrawingArea CurrentDrawingArea() {
   return state.viewport;
 }
 
-void ClearViewport() {
+void ClearDrawingArea() {
   raster::Target target;
-  const Viewport& v = state.viewport;
+  const DrawingArea& v = state.viewport;
   const std::uint8_t colour = raster::ColourByte(state.backgroundColour);
   for (int y = v.top; y <= v.bottom; ++y) {
     std::fill(screen.begin() + y * kScreenWidth + v.left,

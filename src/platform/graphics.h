@@ -53,41 +53,41 @@ void DrawCircle(int x, int y, int radius);
 void DrawEllipticArc(int x, int y, int startAngle, int endAngle, int xRadius, int yRadius);
 void DrawArc(int x, int y, int startAngle, int endAngle, int radius);
 // Inside in the fill colour, outline in the drawing colour.
-void FillEllipse(int x, int y, int xRadius, int yRadius);
+void DrawFilledEllipse(int x, int y, int xRadius, int yRadius);
 // Paints every 4-connected pixel reachable from the seed whose colour is not `border`.
-void FloodFill(int x, int y, int border);
+void FillEnclosedArea(int x, int y, int border);
 
 enum Font : int { kBitmapFont = 0, kTriplexFont = 1, kGothicFont = 4 };
 enum HorizontalJustify : int { kLeftText = 0, kCentreText = 1, kRightText = 2 };
 enum VerticalJustify : int { kBottomText = 0, kCentreTextVertically = 1, kTopText = 2 };
-void SetTextStyle(int font, int size);
-void SetTextJustify(int horizontal, int vertical);
+void SelectFont(int font, int size);
+void AlignText(int horizontal, int vertical);
 int TextFont();
 int TextSize();
 int TextHorizontalJustify();
 int TextVerticalJustify();
 // Text in code page 437, glyph pixels only, in the drawing colour.
 void DrawText(int x, int y, std::string_view cp437);
-int TextWidth(std::string_view cp437);
-int TextHeight(std::string_view cp437);
+int MeasureTextWidth(std::string_view cp437);
+int MeasureTextHeight(std::string_view cp437);
 
-struct Viewport {
+struct DrawingArea {
   int left, top, right, bottom;
   bool clip;
 };
-void SetViewport(int left, int top, int right, int bottom, bool clip);
-Viewport CurrentViewport();
-void ClearViewport();  // fills the viewport with the background colour
-void ClearScreen();    // whole screen to the background colour; viewport becomes the screen
-int MaxX();            // 639
-int MaxY();            // 479
+void SetDrawingArea(int left, int top, int right, int bottom, bool clip);
+DrawingArea CurrentDrawingArea();
+void ClearDrawingArea();  // fills the viewport with the background colour
+void ClearScreen();       // whole screen to the background colour; viewport becomes the screen
+int MaxX();               // 639
+int MaxY();               // 479
 
 // Screen images: 6 + 4 * ceil(w / 8) * h bytes; 0 when that exceeds 65,535.
-unsigned ImageSize(int left, int top, int right, int bottom);
+unsigned ImageByteCount(int left, int top, int right, int bottom);
 // Captures the rectangle (corners inclusive, viewport-relative) into `image`, resized to
-// ImageSize. An empty result when the size is 0.
+// ImageByteCount. An empty result when the size is 0.
 void CaptureImage(int left, int top, int right, int bottom, std::vector<std::uint8_t>& image);
 // Copies the image back with its top-left corner at (x, y); malformed images draw nothing.
-void PutImage(int x, int y, const std::vector<std::uint8_t>& image);
+void PasteImage(int x, int y, const std::vector<std::uint8_t>& image);
 
 }  // namespace platform

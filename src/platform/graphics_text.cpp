@@ -170,11 +170,11 @@ void DrawText(int x, int y, std::string_view cp437) {
   }
 }
 
-int TextWidth(std::string_view cp437) {
+int MeasureTextWidth(std::string_view cp437) {
   return static_cast<int>(WidthInPixels(cp437));
 }
 
-int TextHeight(std::string_view) {
+int MeasureTextHeight(std::string_view) {
   return static_cast<int>(HeightInPixels());
 }
 

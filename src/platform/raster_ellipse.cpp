@@ -212,7 +212,7 @@ void DrawCircle(int x, int y, int radius) {
   DrawEllipticArc(x, y, 0, 360, radius, radius);
 }
 
-void FillEllipse(int x, int y, int xRadius, int yRadius) {
+void DrawFilledEllipse(int x, int y, int xRadius, int yRadius) {
   if (!RadiiDrawable(xRadius, yRadius)) return;
   Target target;
   const std::int64_t cx = target.originX() + x, cy = target.originY() + y;

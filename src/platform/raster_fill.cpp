@@ -72,7 +72,7 @@ class SpanFill {
 
 }  // namespace
 
-void FloodFill(int x, int y, int border) {
+void FillEnclosedArea(int x, int y, int border) {
   raster::Target target;
   const std::int64_t sx = target.originX() + x, sy = target.originY() + y;
   if (!target.clip().Contains(sx, sy)) return;

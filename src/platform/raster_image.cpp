@@ -46,7 +46,7 @@ std::int64_t LittleEndian16(const std::uint8_t* at) {
 
 }  // namespace
 
-unsigned ImageSize(int left, int top, int right, int bottom) {
+unsigned ImageByteCount(int left, int top, int right, int bottom) {
   const ImageBox box = BoxOf(left, top, right, bottom);
   return static_cast<unsigned>(BytesFor(box.width, box.height));
 }
@@ -71,7 +71,7 @@ void CaptureImage(int left, int top, int right, int bottom, std::vector<std::uin
   }
 }
 
-void PutImage(int x, int y, const std::vector<std::uint8_t>& image) {
+void PasteImage(int x, int y, const std::vector<std::uint8_t>& image) {
   if (image.size() < kHeaderBytes) return;
   const std::int64_t width = LittleEndian16(image.data());
   const std::int64_t height = LittleEndian16(image.data() + 2);

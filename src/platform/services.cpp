@@ -78,11 +78,11 @@ void SetMousePosition(int x, int y) {
   CurrentDevice().SetMousePosition(std::clamp(x, 0, 639), std::clamp(y, 0, 479));
 }
 
-bool KeyPressed() {
+bool IsKeyWaiting() {
   return PolledDevice().KeyWaiting();
 }
 
-std::uint8_t ReadKey() {
+std::uint8_t WaitForKey() {
   for (;;) {
     Device& device = PolledDevice();
     if (device.KeyWaiting()) return device.TakeKey();
@@ -97,7 +97,7 @@ void ToneOff() {
   CurrentDevice().ToneOff();
 }
 
-void Delay(int ms) {
+void PauseMs(int ms) {
   int remaining = std::max(ms, 0);
   do {
     Device& device = PolledDevice();
@@ -111,7 +111,7 @@ void Beep(int hertz, int ms) {
   ToneOn(hertz);
   // A quit during the tone must not leave the speaker sounding.
   try {
-    Delay(ms);
+    PauseMs(ms);
   } catch (...) {
     ToneOff();
     throw;

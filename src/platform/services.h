@@ -30,13 +30,13 @@ MouseState ReadMouse();
 void SetMousePosition(int x, int y);
 
 // Keyboard.
-bool KeyPressed();      // does not wait
-std::uint8_t ReadKey();  // waits
+bool IsKeyWaiting();        // does not wait
+std::uint8_t WaitForKey();  // waits
 
 // Speaker.
 void ToneOn(int hertz);
 void ToneOff();
-void Delay(int ms);  // milliseconds, without spinning
+void PauseMs(int ms);  // milliseconds, without spinning
 void Beep(int hertz, int ms);
 
 // Clock.

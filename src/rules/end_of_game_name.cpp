@@ -23,11 +23,11 @@ void EnterPlayerName(std::string& playerName) {
   int cursor = kFirstNameX;
   std::uint8_t key = 0;
   while (key != kCarriageReturn || playerName.empty()) {
-    if (!platform::KeyPressed()) continue;
-    key = platform::ReadKey();
+    if (!platform::IsKeyWaiting()) continue;
+    key = platform::WaitForKey();
     // A cursor or function key arrives as 0 and its scan code; its scan code is no letter.
     if (key == 0) {
-      platform::ReadKey();
+      platform::WaitForKey();
       continue;
     }
     if (IsNameCharacter(key) && playerName.size() < kMaxNameLength) {

@@ -35,9 +35,9 @@ bool Acceptable(const shell::Combination& hidden, int hole, std::int16_t candida
 void CapAgain() {
   for (int y : kHoleY) {
     EmptyHoleAt(kHiddenColumnX, y);
-    platform::Delay(kCapPauseMs);
+    platform::PauseMs(kCapPauseMs);
   }
-  platform::PutImage(31, 198, shell::Images().coverImage);
+  platform::PasteImage(31, 198, shell::Images().coverImage);
 }
 
 void PickCombination(std::int16_t hadPreviousGame, shell::Combination& hidden, Repeats repeats) {
@@ -66,7 +66,7 @@ void PickCombinationLevelII(std::int16_t hadPreviousGame, shell::Combination& hi
 
 void EmptyHoleAt(int x, int y) {
   platform::HidePointer();
-  platform::PutImage(x - 11, y - 11, shell::Images().emptyHoleImage);
+  platform::PasteImage(x - 11, y - 11, shell::Images().emptyHoleImage);
   platform::ShowPointer();
 }
 
@@ -75,7 +75,7 @@ void RevealHiddenCombination(int c1, int c2, int c3, int c4) {
   for (int y : kHoleY) EmptyHoleAt(kHiddenColumnX, y);
   const int colours[] = {c1, c2, c3, c4};
   for (int i = 0; i < 4; ++i) {
-    if (i > 0) platform::Delay(kRevealPauseMs);
+    if (i > 0) platform::PauseMs(kRevealPauseMs);
     ui::DrawPeg(kHiddenColumnX, kHoleY[i], colours[i]);
   }
   platform::ShowPointer();

@@ -81,12 +81,12 @@ void WaitForWeiter() {
 
 void ShowInstructions() {
   platform::SetSolidFill(7);
-  platform::FloodFill(1, 1, 3);
+  platform::FillEnclosedArea(1, 1, 3);
   ui::DrawFrame(1, 27, 636, 477);
   ui::DrawButton(2, 2, "Weiter");
-  platform::SetTextStyle(platform::kGothicFont, 4);
+  platform::SelectFont(platform::kGothicFont, 4);
   ui::DrawLabel(90, 8, "Kolorix v1.1 - Anleitung");
-  platform::SetTextStyle(platform::kBitmapFont, 1);
+  platform::SelectFont(platform::kBitmapFont, 1);
   platform::SetDrawingColour(0);
   WriteLines(kRules);
   ui::DrawColourField(580, 78, 1);

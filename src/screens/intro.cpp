@@ -14,32 +14,32 @@ constexpr int kLeftButton = 1;
 void WaitForKeyOrLeftButton() {
   for (;;) {
     const bool leftDown = (platform::ReadMouse().buttons & kLeftButton) != 0;
-    if (platform::KeyPressed() || leftDown) return;
+    if (platform::IsKeyWaiting() || leftDown) return;
   }
 }
 
 // The key that ended the intro is taken from the buffer: left there, it would end the Hall
 // of Fame's out-of-space message at once or become the first letter of a name.
 void DiscardWaitingKey() {
-  if (!platform::KeyPressed()) return;
-  if (platform::ReadKey() == 0) platform::ReadKey();
+  if (!platform::IsKeyWaiting()) return;
+  if (platform::WaitForKey() == 0) platform::WaitForKey();
 }
 
 }  // namespace
 
 void ShowIntro() {
   platform::SetSolidFill(7);
-  platform::FloodFill(1, 1, 3);
+  platform::FillEnclosedArea(1, 1, 3);
   ui::DrawFrame(1, 1, 636, 477);
   ui::DrawButton(2, 3, "Wendrath");
   ui::DrawButton(561, 3, "Wendrath");
   ui::DrawButton(2, 453, "Wendrath");
   ui::DrawButton(561, 453, "Wendrath");
-  platform::SetTextStyle(platform::kTriplexFont, 5);
+  platform::SelectFont(platform::kTriplexFont, 5);
   ui::DrawLabel(110, 60, platform::ToCp437("Wendrath präsentiert :"));
-  platform::SetTextStyle(platform::kGothicFont, 9);
+  platform::SelectFont(platform::kGothicFont, 9);
   ui::DrawLabel(100, 130, "Kolorix");
-  platform::SetTextStyle(platform::kBitmapFont, 0);
+  platform::SelectFont(platform::kBitmapFont, 0);
   ui::DrawLabel(580, 175, "1.1");
   ui::DrawPeg(300, 400, 4);
   WaitForKeyOrLeftButton();

@@ -40,8 +40,8 @@ void DrawBoxLabel(const BoxArea& b, std::string_view label, int faceColour, int 
                   int blackShift) {
   const int centreX = b.x + b.width / 2;
   const int centreY = b.y + b.height / 2;
-  platform::SetTextStyle(platform::kBitmapFont, 1);
-  platform::SetTextJustify(platform::kCentreText, platform::kCentreTextVertically);
+  platform::SelectFont(platform::kBitmapFont, 1);
+  platform::AlignText(platform::kCentreText, platform::kCentreTextVertically);
   platform::SetDrawingColour(faceColour);
   platform::DrawText(centreX + eraseShift, centreY + eraseShift, label);
   platform::SetDrawingColour(0);
@@ -57,7 +57,7 @@ void DrawRaisedBox(const BoxArea& box, int faceColour, std::optional<std::string
   platform::SetDrawingColour(faceColour);
   platform::DrawRectangle(box.x + 3, box.y + 2, box.x + box.width - 3, box.y + box.height - 4);
   platform::SetSolidFill(faceColour);
-  platform::FloodFill(box.x + 4, box.y + 3, faceColour);
+  platform::FillEnclosedArea(box.x + 4, box.y + 3, faceColour);
   DrawOutline(box);
   if (label) DrawBoxLabel(box, *label, 7, 2, 0);
   platform::ShowPointer();
@@ -67,7 +67,7 @@ void DrawPressedBox(const BoxArea& box, int fillColour, int hertz,
                     std::optional<std::string_view> label) {
   platform::HidePointer();
   platform::SetSolidFill(fillColour);
-  platform::FloodFill(box.x + 1, box.y, 0);
+  platform::FillEnclosedArea(box.x + 1, box.y, 0);
   DrawTopLeftBevel(box, 8);
   SoundClick(hertz);
   DrawOutline(box);

@@ -47,7 +47,7 @@ void DrawEtchedFrame(int x1, int y1, int x2, int y2) {
 }
 
 void DrawLabel(int x, int y, std::string_view text) {
-  platform::SetTextJustify(platform::kLeftText, platform::kCentreTextVertically);
+  platform::AlignText(platform::kLeftText, platform::kCentreTextVertically);
   platform::SetDrawingColour(11);
   platform::DrawText(x + 1, y + 1, text);
   platform::SetDrawingColour(10);
@@ -58,9 +58,9 @@ void DrawLabel(int x, int y, std::string_view text) {
 
 void ClearMessagePanel() {
   platform::HidePointer();
-  platform::SetViewport(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom, false);
-  platform::ClearViewport();
-  platform::SetViewport(0, 0, platform::kScreenWidth - 1, platform::kScreenHeight - 1, false);
+  platform::SetDrawingArea(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom, false);
+  platform::ClearDrawingArea();
+  platform::SetDrawingArea(0, 0, platform::kScreenWidth - 1, platform::kScreenHeight - 1, false);
   platform::ShowPointer();
 }
 
@@ -68,7 +68,7 @@ void ShowMessage(const MessageLines& lines) {
   platform::HidePointer();
   panelHasText = 1;
   platform::SetDrawingColour(15);
-  platform::SetTextJustify(platform::kLeftText, platform::kCentreTextVertically);
+  platform::AlignText(platform::kLeftText, platform::kCentreTextVertically);
   int centreY = kMessageFirstCentre;
   for (const std::string& line : lines) {
     platform::DrawText(kMessageLeft, centreY, line);

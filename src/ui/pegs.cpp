@@ -43,7 +43,7 @@ void DrawPegShadow(int x, int y) {
   platform::DrawEllipticArc(x, y, 280, 75, 15, 11);
   platform::DrawEllipticArc(x, y, 300, 55, 11, 11);
   platform::SetSolidFill(8);
-  platform::FloodFill(x + 13, y, 8);
+  platform::FillEnclosedArea(x + 13, y, 8);
   platform::DrawEllipticArc(x, y, 300, 55, 12, 11);
 }
 
@@ -53,14 +53,14 @@ void DrawEmptyHole(int x, int y, int ringRadius, int centreRadius) {
   platform::SetDrawingColour(0);
   platform::DrawCircle(x, y, centreRadius);
   platform::SetSolidFill(0);
-  platform::FloodFill(x, y, 0);
+  platform::FillEnclosedArea(x, y, 0);
 }
 
 void DrawKeyPin(int x, int y, int bodyColour, int glintColour) {
   platform::SetDrawingColour(6);
   platform::DrawCircle(x, y, 5);
   platform::SetSolidFill(bodyColour);
-  platform::FloodFill(x, y, 6);
+  platform::FillEnclosedArea(x, y, 6);
   platform::SetPixel(x, y + 1, glintColour);
   platform::SetPixel(x - 2, y - 1, glintColour);
   platform::SetPixel(x - 3, y, glintColour);
@@ -99,11 +99,11 @@ void DrawPeg(int x, int y, int colour) {
 
   platform::SetDrawingColour(colour);
   platform::SetSolidFill(colour);
-  platform::FillEllipse(x, y, 11, 11);
+  platform::DrawFilledEllipse(x, y, 11, 11);
 
   platform::SetDrawingColour(highlight);
   platform::SetSolidFill(highlight);
-  platform::FillEllipse(x - 4, y, 2, 3);
+  platform::DrawFilledEllipse(x - 4, y, 2, 3);
   platform::SetPixel(x - 4, y, highlight);
   platform::SetPixel(x + 1, y + 3, highlight);
   platform::ShowPointer();
@@ -116,12 +116,12 @@ void DrawCoveredPeg(int x, int y) {
   platform::SetDrawingColour(6);
   platform::DrawCircle(x, y, 11);
   platform::SetSolidFill(10);
-  platform::FloodFill(x, y, 6);
+  platform::FillEnclosedArea(x, y, 6);
 
   platform::SetDrawingColour(11);
   platform::DrawEllipticArc(x - 4, y, 0, 360, 2, 3);
   platform::SetSolidFill(11);
-  platform::FloodFill(x - 4, y, 11);
+  platform::FillEnclosedArea(x - 4, y, 11);
   platform::SetPixel(x + 1, y + 3, 11);
 }
 

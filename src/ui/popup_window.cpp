@@ -22,7 +22,7 @@ std::string TempFileName(std::uint16_t number) {
 }
 
 void SetWholeScreenUnclipped() {
-  platform::SetViewport(0, 0, platform::MaxX(), platform::MaxY(), false);
+  platform::SetDrawingArea(0, 0, platform::MaxX(), platform::MaxY(), false);
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ ScreenArea::ScreenArea(std::int16_t left, std::int16_t top, std::int16_t right,
   this->bottom = bottom;
   saved = false;
   lastRow = bottom - top;
-  rowSize = platform::ImageSize(left, top, right, top);
+  rowSize = platform::ImageByteCount(left, top, right, top);
 }
 
 ScreenArea::~ScreenArea() {
@@ -56,7 +56,7 @@ void ScreenArea::UseWholeScreen() {
 }
 
 void ScreenArea::UseOwnRectangle() {
-  platform::SetViewport(left, top, right, bottom, true);
+  platform::SetDrawingArea(left, top, right, bottom, true);
 }
 
 void ScreenArea::save() {
@@ -138,7 +138,7 @@ void ScreenArea::restoreFromFile() {
   while (!file.AtEnd()) {
     if (file.Read(row) != 0) break;
     const long n = file.CurrentRecord();
-    platform::PutImage(left, top + static_cast<int>(n) - 1, row);
+    platform::PasteImage(left, top + static_cast<int>(n) - 1, row);
   }
   file.Close();
 }
@@ -146,7 +146,7 @@ void ScreenArea::restoreFromFile() {
 void ScreenArea::restoreFromMemory() {
   int r = 0;
   for (const RowNode* node = rows.get(); node != nullptr; node = node->next.get(), ++r) {
-    platform::PutImage(left, top + r, node->data);
+    platform::PasteImage(left, top + r, node->data);
   }
 }
 
@@ -268,9 +268,9 @@ void PopupWindow::drawWindowBorder() {
 }
 
 void PopupWindow::paint() {
-  if (visible) platform::ClearViewport();
+  if (visible) platform::ClearDrawingArea();
   platform::SetSolidFill(7);
-  platform::FloodFill(3, 3, 7);
+  platform::FillEnclosedArea(3, 3, 7);
 }
 
 bool PopupWindow::lastSaveOk() {

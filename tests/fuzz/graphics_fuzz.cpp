@@ -23,7 +23,7 @@ struct Rect {
 
 // Where drawing may land now: the viewport when clipping is on, else the whole screen.
 Rect ActiveClip() {
-  const platform::Viewport v = platform::CurrentViewport();
+  const platform::DrawingArea v = platform::CurrentDrawingArea();
   if (v.clip) return {v.left, v.top, v.right, v.bottom};
   return {0, 0, platform::MaxX(), platform::MaxY()};
 }
@@ -52,8 +52,8 @@ std::vector<std::uint8_t> Image(Reader& in) {
 bool Draw(Reader& in) {
   switch (in.Byte() % 23) {
     case 0:
-      platform::SetViewport(in.Coordinate(), in.Coordinate(), in.Coordinate(), in.Coordinate(),
-                            in.Flag());
+      platform::SetDrawingArea(in.Coordinate(), in.Coordinate(), in.Coordinate(), in.Coordinate(),
+                               in.Flag());
       return false;
     case 1:
       platform::SetDrawingColour(in.Coordinate());
@@ -65,10 +65,10 @@ bool Draw(Reader& in) {
       platform::SetBackgroundColour(in.Coordinate());
       return false;
     case 4:
-      platform::SetTextStyle(in.Coordinate(), in.Coordinate());
+      platform::SelectFont(in.Coordinate(), in.Coordinate());
       return false;
     case 5:
-      platform::SetTextJustify(in.Coordinate(), in.Coordinate());
+      platform::AlignText(in.Coordinate(), in.Coordinate());
       return false;
     case 6:
       platform::LoadColourRegister(in.Coordinate(), in.Coordinate(), in.Coordinate(),
@@ -101,35 +101,36 @@ bool Draw(Reader& in) {
                                 in.Coordinate(), in.Coordinate());
       return true;
     case 14:
-      platform::FillEllipse(in.Coordinate(), in.Coordinate(), in.Coordinate(), in.Coordinate());
+      platform::DrawFilledEllipse(in.Coordinate(), in.Coordinate(), in.Coordinate(),
+                                  in.Coordinate());
       return true;
     case 15:
-      platform::FloodFill(in.Coordinate(), in.Coordinate(), in.Coordinate());
+      platform::FillEnclosedArea(in.Coordinate(), in.Coordinate(), in.Coordinate());
       return true;
     case 16:
     case 17: {
       const int x = in.Coordinate(), y = in.Coordinate();
       const std::string text = in.Text(64);
-      FUZZ_CHECK(platform::TextWidth(text) >= 0 && platform::TextHeight(text) >= 0);
+      FUZZ_CHECK(platform::MeasureTextWidth(text) >= 0 && platform::MeasureTextHeight(text) >= 0);
       platform::DrawText(x, y, text);
       return true;
     }
     case 18:
-      platform::ClearViewport();
+      platform::ClearDrawingArea();
       return true;
     case 19: {
       const int x = in.Coordinate(), y = in.Coordinate();
-      platform::PutImage(x, y, Image(in));
+      platform::PasteImage(x, y, Image(in));
       return true;
     }
     case 20: {
       const int l = in.Coordinate(), t = in.Coordinate(), r = in.Coordinate(), b = in.Coordinate();
       std::vector<std::uint8_t> image;
       platform::CaptureImage(l, t, r, b, image);
-      FUZZ_CHECK(image.size() == platform::ImageSize(l, t, r, b));
+      FUZZ_CHECK(image.size() == platform::ImageByteCount(l, t, r, b));
       // Put back where it came from, a captured picture changes nothing.
       const platform::ScreenPixels before = platform::Screen();
-      platform::PutImage(std::min(l, r), std::min(t, b), image);
+      platform::PasteImage(std::min(l, r), std::min(t, b), image);
       FUZZ_CHECK(platform::Screen() == before);
       return false;
     }
@@ -154,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (drew)
       FUZZ_CHECK(fuzzsupport::SameOutside(before, clip.left, clip.top, clip.right, clip.bottom));
     // Whatever was asked, the viewport stays a rectangle on the screen.
-    const platform::Viewport v = platform::CurrentViewport();
+    const platform::DrawingArea v = platform::CurrentDrawingArea();
     FUZZ_CHECK(v.left >= 0 && v.top >= 0 && v.left <= v.right && v.top <= v.bottom &&
                v.right <= platform::MaxX() && v.bottom <= platform::MaxY());
   }

@@ -106,8 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   config.timeLimitMs = 20 * keys.size() + 1000;  // a hang becomes a finding, not a stall
   platform::HeadlessDevice& device = fuzzsupport::FreshDevice(config);
   for (const char key : keys) device.PushKey(static_cast<std::uint8_t>(key));
-  platform::SetTextStyle(platform::kBitmapFont, 1);
-  platform::SetTextJustify(platform::kLeftText, platform::kCentreTextVertically);
+  platform::SelectFont(platform::kBitmapFont, 1);
+  platform::AlignText(platform::kLeftText, platform::kCentreTextVertically);
   const platform::ScreenPixels before = platform::Screen();
 
   std::string name;

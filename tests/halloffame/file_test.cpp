@@ -288,18 +288,18 @@ TEST_F(FamesFileTest, SavingTheDefaultsWritesTenRecordsWithEmptyNamesFromSlotFiv
 }
 
 TEST_F(FamesFileTest, SavingClearsTheWholeScreenFirst) {
-  platform::SetViewport(100, 100, 200, 200, true);
+  platform::SetDrawingArea(100, 100, 200, 200, true);
   platform::SetBackgroundColour(0);
   platform::SetDrawingColour(14);
   platform::DrawLine(-100, -100, 539, 379);  // clipped to the viewport
-  platform::SetViewport(0, 0, 639, 479, false);
+  platform::SetDrawingArea(0, 0, 639, 479, false);
   platform::SetPixel(0, 0, 9);
   platform::SetPixel(639, 479, 9);
-  platform::SetViewport(100, 100, 200, 200, true);
+  platform::SetDrawingArea(100, 100, 200, 200, true);
   halloffame::SaveHallOfFame();
   EXPECT_TRUE(std::all_of(platform::Screen().begin(), platform::Screen().end(),
                           [](std::uint8_t c) { return c == 0; }));
-  const platform::Viewport viewport = platform::CurrentViewport();
+  const platform::DrawingArea viewport = platform::CurrentDrawingArea();
   EXPECT_EQ(viewport.left, 0);
   EXPECT_EQ(viewport.top, 0);
   EXPECT_EQ(viewport.right, 639);

@@ -73,7 +73,7 @@ class HallOfFameScreenTest : public testsupport::HeadlessFixture {
     config.freeDisk = freeDisk;
     InstallFresh(config);
     ui::tempFileCounter = 0;
-    platform::SetViewport(0, 0, 639, 479, false);
+    platform::SetDrawingArea(0, 0, 639, 479, false);
     for (int y = 0; y < 480; ++y) {
       for (int x = 0; x < 640; ++x) platform::SetPixel(x, y, (x * 5 + y * 3) % 16);
     }
@@ -115,7 +115,7 @@ class HallOfFameScreenTest : public testsupport::HeadlessFixture {
   static std::vector<std::string> TempFiles() { return testsupport::NamesStartingWith("WIN"); }
   static std::string Contents(const std::string& name) { return testsupport::FileText(name); }
   static void ExpectWholeScreenUnclipped() {
-    const platform::Viewport v = platform::CurrentViewport();
+    const platform::DrawingArea v = platform::CurrentDrawingArea();
     EXPECT_EQ(v.left, 0);
     EXPECT_EQ(v.top, 0);
     EXPECT_EQ(v.right, 639);

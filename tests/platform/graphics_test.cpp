@@ -63,7 +63,7 @@ TEST_F(GraphicsTest, PixelsReachEveryScreenEdgeAndNothingBeyond) {
 }
 
 TEST_F(GraphicsTest, ViewportTranslatesAndClipsAtItsBorders) {
-  SetViewport(100, 100, 199, 149, true);
+  SetDrawingArea(100, 100, 199, 149, true);
   SetPixel(0, 0, 1);
   SetPixel(99, 49, 2);
   SetPixel(100, 0, 3);  // one right of the viewport
@@ -77,7 +77,7 @@ TEST_F(GraphicsTest, ViewportTranslatesAndClipsAtItsBorders) {
   for (int x = 100; x <= 199; ++x) row.insert({x, 110});
   EXPECT_EQ(PixelsOfColour(5), row);
 
-  SetViewport(100, 100, 199, 149, false);
+  SetDrawingArea(100, 100, 199, 149, false);
   SetPixel(100, 0, 6);
   SetPixel(-100, -100, 6);
   SetPixel(540, 380, 6);  // off the screen: still nothing
@@ -85,28 +85,28 @@ TEST_F(GraphicsTest, ViewportTranslatesAndClipsAtItsBorders) {
 }
 
 TEST_F(GraphicsTest, InvalidViewportIsIgnored) {
-  SetViewport(10, 20, 30, 40, true);
-  for (auto v : std::vector<Viewport>{{-1, 0, 10, 10, true},
-                                      {0, 0, 640, 10, true},
-                                      {0, 0, 10, 480, true},
-                                      {20, 0, 10, 10, true}}) {
-    SetViewport(v.left, v.top, v.right, v.bottom, v.clip);
+  SetDrawingArea(10, 20, 30, 40, true);
+  for (auto v : std::vector<DrawingArea>{{-1, 0, 10, 10, true},
+                                         {0, 0, 640, 10, true},
+                                         {0, 0, 10, 480, true},
+                                         {20, 0, 10, 10, true}}) {
+    SetDrawingArea(v.left, v.top, v.right, v.bottom, v.clip);
   }
-  const Viewport now = CurrentViewport();
+  const DrawingArea now = CurrentDrawingArea();
   EXPECT_EQ((std::vector<int>{now.left, now.top, now.right, now.bottom}),
             (std::vector<int>{10, 20, 30, 40}));
 }
 
 TEST_F(GraphicsTest, ClearViewportUsesBackgroundAndClearScreenResetsTheViewport) {
   SetBackgroundColour(3);
-  SetViewport(10, 10, 12, 11, true);
-  ClearViewport();
+  SetDrawingArea(10, 10, 12, 11, true);
+  ClearDrawingArea();
   EXPECT_EQ(PixelsOfColour(3),
             (PointSet{{10, 10}, {11, 10}, {12, 10}, {10, 11}, {11, 11}, {12, 11}}));
   SetBackgroundColour(0);
   ClearScreen();
   EXPECT_TRUE(PixelsNotZero().empty());
-  const Viewport v = CurrentViewport();
+  const DrawingArea v = CurrentDrawingArea();
   EXPECT_EQ((std::vector<int>{v.left, v.top, v.right, v.bottom, v.clip}),
             (std::vector<int>{0, 0, 639, 479, 1}));
   EXPECT_EQ(MaxX(), 639);
@@ -121,7 +121,7 @@ TEST_F(GraphicsTest, EveryWriteMovesTheGeneration) {
   DrawLine(0, 0, 5, 5);
   EXPECT_GT(ScreenGeneration(), before);
   before = ScreenGeneration();
-  FloodFill(100, 100, 15);
+  FillEnclosedArea(100, 100, 15);
   EXPECT_GT(ScreenGeneration(), before);
   before = ScreenGeneration();
   (void)PixelAt(3, 3);
@@ -195,20 +195,20 @@ TEST_F(GraphicsTest, HugeCoordinatesDrawOnlyTheVisiblePart) {
   EXPECT_EQ(PixelsNotZero(), column);
 
   ClearScreen();
-  SetViewport(600, 400, 639, 479, false);
+  SetDrawingArea(600, 400, 639, 479, false);
   DrawRectangle(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
   DrawCircle(INT_MAX, INT_MAX, 5);
   DrawCircle(0, 0, INT_MAX);
   DrawCircle(0, 0, INT_MIN);
   DrawEllipticArc(INT_MIN, INT_MAX, INT_MIN, INT_MAX, 40000, 3);
   DrawArc(10, 10, INT_MAX, INT_MIN, 30000);
-  FillEllipse(INT_MIN, 0, 10, 10);
-  FillEllipse(0, 0, INT_MIN, INT_MAX);
-  FloodFill(INT_MAX, INT_MIN, 3);
+  DrawFilledEllipse(INT_MIN, 0, 10, 10);
+  DrawFilledEllipse(0, 0, INT_MIN, INT_MAX);
+  FillEnclosedArea(INT_MAX, INT_MIN, 3);
   std::vector<std::uint8_t> image;
   CaptureImage(INT_MIN, INT_MIN, INT_MIN + 5, INT_MIN + 5, image);
-  PutImage(INT_MAX, INT_MAX, image);
-  PutImage(INT_MIN, INT_MIN, image);
+  PasteImage(INT_MAX, INT_MAX, image);
+  PasteImage(INT_MIN, INT_MIN, image);
   EXPECT_TRUE(PixelsNotZero().empty());
 }
 
@@ -227,7 +227,7 @@ TEST_F(GraphicsTest, ExtremeArgumentsInAnyPrimitiveAreHarmless) {
   for (int n = 0; n < 3000; ++n) {
     SetDrawingColour(pick());
     SetSolidFill(pick());
-    if (n % 50 == 0) SetViewport(pick(), pick(), pick(), pick(), random() % 2);
+    if (n % 50 == 0) SetDrawingArea(pick(), pick(), pick(), pick(), random() % 2);
     switch (random() % 8) {
       case 0:
         DrawLine(pick(), pick(), pick(), pick());
@@ -242,16 +242,16 @@ TEST_F(GraphicsTest, ExtremeArgumentsInAnyPrimitiveAreHarmless) {
         DrawEllipticArc(pick(), pick(), pick(), pick(), pick() % 3000, pick() % 3000);
         break;
       case 4:
-        FillEllipse(pick(), pick(), pick() % 3000, pick() % 3000);
+        DrawFilledEllipse(pick(), pick(), pick() % 3000, pick() % 3000);
         break;
       case 5:
-        FloodFill(pick(), pick(), pick());
+        FillEnclosedArea(pick(), pick(), pick());
         break;
       case 6:
         CaptureImage(pick(), pick(), pick(), pick(), image);
         break;
       default:
-        PutImage(pick(), pick(), image);
+        PasteImage(pick(), pick(), image);
         break;
     }
   }
@@ -292,7 +292,7 @@ TEST_F(GraphicsTest, FloodFillInsideEllipsesDoesNotLeak) {
           << rx << "x" << ry << " not symmetric at " << x << "," << y;
     }
     SetSolidFill(10);
-    FloodFill(cx, cy, 6);
+    FillEnclosedArea(cx, cy, 6);
     for (auto [x, y] : PixelsOfColour(10)) {
       ASSERT_TRUE(std::abs(x - cx) < rx && std::abs(y - cy) < ry)
           << "fill leaked out of " << rx << "x" << ry << " at " << x << "," << y;
@@ -305,7 +305,7 @@ TEST_F(GraphicsTest, FloodFillDoesNotPassDiagonalSteps) {
   SetDrawingColour(1);
   DrawLine(0, 0, 479, 479);
   SetSolidFill(2);
-  FloodFill(5, 0, 1);  // above the diagonal
+  FillEnclosedArea(5, 0, 1);  // above the diagonal
   EXPECT_EQ(PixelAt(0, 5), 0);
   EXPECT_EQ(PixelAt(639, 0), 2);
   EXPECT_EQ(PixelAt(478, 479), 0);
@@ -320,14 +320,14 @@ TEST_F(GraphicsTest, FloodFillPaintsThroughItsOwnColourUpToTheBorder) {
   DrawLine(0, 50, 639, 50);  // not a border: the fill runs over it
   SetSolidFill(7);
   SetPixel(300, 300, 4);
-  FloodFill(1, 1, 3);
+  FillEnclosedArea(1, 1, 3);
   EXPECT_EQ(PixelAt(300, 300), 7);
   EXPECT_EQ(PixelAt(10, 50), 7);
   EXPECT_EQ(PixelAt(100, 100), 3);
 
   // The inside of the rectangle is not connected to the seed.
   SetPixel(150, 150, 4);
-  FloodFill(1, 1, 3);
+  FillEnclosedArea(1, 1, 3);
   EXPECT_EQ(PixelAt(150, 150), 4);
 }
 
@@ -336,22 +336,22 @@ TEST_F(GraphicsTest, FloodFillSeededOnTheBorderPaintsNothing) {
   DrawCircle(50, 50, 10);
   SetSolidFill(2);
   const auto before = Screen();
-  FloodFill(60, 50, 4);
+  FillEnclosedArea(60, 50, 4);
   EXPECT_EQ(Screen(), before);
 }
 
 TEST_F(GraphicsTest, FloodFillStaysInTheClippedViewport) {
-  SetViewport(10, 20, 29, 39, true);
+  SetDrawingArea(10, 20, 29, 39, true);
   SetSolidFill(12);
-  FloodFill(5, 5, 15);
+  FillEnclosedArea(5, 5, 15);
   PointSet box;
   for (int y = 20; y <= 39; ++y) {
     for (int x = 10; x <= 29; ++x) box.insert({x, y});
   }
   EXPECT_EQ(PixelsNotZero(), box);
   ClearScreen();
-  SetViewport(10, 20, 29, 39, true);
-  FloodFill(25, 5, 15);  // seed outside the clip
+  SetDrawingArea(10, 20, 29, 39, true);
+  FillEnclosedArea(25, 5, 15);  // seed outside the clip
   EXPECT_TRUE(PixelsNotZero().empty());
 }
 
@@ -407,7 +407,7 @@ TEST_F(GraphicsTest, PegShadowCrescentHoldsItsFill) {
     DrawEllipticArc(x, y, 280, 75, 15, 11);
     DrawEllipticArc(x, y, 300, 55, 11, 11);
     SetSolidFill(8);
-    FloodFill(x + 13, y, 8);
+    FillEnclosedArea(x + 13, y, 8);
     const PointSet painted = PixelsOfColour(8);
     EXPECT_GT(painted.size(), 40u);
     for (auto [px, py] : painted) {
@@ -420,7 +420,7 @@ TEST_F(GraphicsTest, PegShadowCrescentHoldsItsFill) {
 TEST_F(GraphicsTest, FilledEllipseHasFillInsideAndOutlineAround) {
   SetDrawingColour(2);
   SetSolidFill(9);
-  FillEllipse(50, 50, 11, 11);
+  DrawFilledEllipse(50, 50, 11, 11);
   const PointSet disc = PixelsNotZero();
   ClearScreen();
   SetDrawingColour(2);
@@ -429,7 +429,7 @@ TEST_F(GraphicsTest, FilledEllipseHasFillInsideAndOutlineAround) {
   ClearScreen();
   SetDrawingColour(2);
   SetSolidFill(9);
-  FillEllipse(50, 50, 11, 11);
+  DrawFilledEllipse(50, 50, 11, 11);
   EXPECT_EQ(PixelsOfColour(2), outline);
   EXPECT_EQ(PixelAt(50, 50), 9);
   EXPECT_EQ(PixelAt(40, 50), 9);
@@ -438,7 +438,7 @@ TEST_F(GraphicsTest, FilledEllipseHasFillInsideAndOutlineAround) {
   ClearScreen();
   SetDrawingColour(2);
   DrawCircle(50, 50, 11);
-  FloodFill(50, 50, 2);
+  FillEnclosedArea(50, 50, 2);
   PointSet inside;
   for (const Point& p : disc) {
     if (!outline.count(p)) inside.insert(p);
@@ -461,14 +461,14 @@ TEST_F(GraphicsTest, ImageSizesFollowTheFourPlaneLayout) {
                                          {8, 16383, 0},
                                          {640, 204, 65286},
                                          {640, 205, 0}}) {
-    EXPECT_EQ(ImageSize(10, 20, 10 + c.width - 1, 20 + c.height - 1), c.bytes)
+    EXPECT_EQ(ImageByteCount(10, 20, 10 + c.width - 1, 20 + c.height - 1), c.bytes)
         << c.width << "x" << c.height;
     std::vector<std::uint8_t> image{1, 2, 3};
     CaptureImage(0, 0, c.width - 1, c.height - 1, image);
     EXPECT_EQ(image.size(), c.bytes);
   }
-  EXPECT_EQ(ImageSize(0, 0, INT_MAX, INT_MAX), 0u);
-  EXPECT_EQ(ImageSize(INT_MIN, 0, INT_MAX, 0), 0u);
+  EXPECT_EQ(ImageByteCount(0, 0, INT_MAX, INT_MAX), 0u);
+  EXPECT_EQ(ImageByteCount(INT_MIN, 0, INT_MAX, 0), 0u);
 }
 
 TEST_F(GraphicsTest, ImagesRoundTripAndClipWhenPut) {
@@ -477,8 +477,8 @@ TEST_F(GraphicsTest, ImagesRoundTripAndClipWhenPut) {
   }
   std::vector<std::uint8_t> image;
   CaptureImage(3, 2, 15, 8, image);  // 13 x 7: not a whole number of bytes per plane
-  ASSERT_EQ(image.size(), ImageSize(3, 2, 15, 8));
-  PutImage(300, 200, image);
+  ASSERT_EQ(image.size(), ImageByteCount(3, 2, 15, 8));
+  PasteImage(300, 200, image);
   for (int y = 0; y < 7; ++y) {
     for (int x = 0; x < 13; ++x) ASSERT_EQ(PixelAt(300 + x, 200 + y), PixelAt(3 + x, 2 + y));
   }
@@ -486,9 +486,9 @@ TEST_F(GraphicsTest, ImagesRoundTripAndClipWhenPut) {
   EXPECT_EQ(PixelAt(300, 207), 0);
 
   // Put across a clipped viewport's corner: only the part inside changes.
-  SetViewport(400, 300, 405, 303, true);
-  PutImage(-5, -3, image);
-  SetViewport(0, 0, 639, 479, true);
+  SetDrawingArea(400, 300, 405, 303, true);
+  PasteImage(-5, -3, image);
+  SetDrawingArea(0, 0, 639, 479, true);
   for (int y = 297; y <= 310; ++y) {
     for (int x = 390; x <= 420; ++x) {
       const bool inside = x >= 400 && x <= 405 && y >= 300 && y <= 303;
@@ -499,7 +499,7 @@ TEST_F(GraphicsTest, ImagesRoundTripAndClipWhenPut) {
   }
 
   // Put at the screen's bottom-right corner: clipped to the screen.
-  PutImage(635, 476, image);
+  PasteImage(635, 476, image);
   EXPECT_EQ(PixelAt(639, 479), PixelAt(3 + 4, 2 + 3));
 }
 
@@ -515,9 +515,9 @@ TEST_F(GraphicsTest, MalformedImagesDrawNothing) {
   bad[4][1] = 0;
   bad[5][2] = 0xFF;  // height that does not match the size
   const auto before = Screen();
-  for (const auto& image : bad) PutImage(100, 100, image);
+  for (const auto& image : bad) PasteImage(100, 100, image);
   EXPECT_EQ(Screen(), before);
-  PutImage(100, 100, good);
+  PasteImage(100, 100, good);
   EXPECT_EQ(PixelAt(100, 100), 5);
 }
 
@@ -574,9 +574,9 @@ TEST_F(GraphicsTest, ResetDrawingStateRestoresTheDefaults) {
   SetDrawingColour(3);
   SetSolidFill(4);
   SetBackgroundColour(5);
-  SetTextStyle(kGothicFont, 9);
-  SetTextJustify(kCentreText, kCentreTextVertically);
-  SetViewport(1, 1, 5, 5, false);
+  SelectFont(kGothicFont, 9);
+  AlignText(kCentreText, kCentreTextVertically);
+  SetDrawingArea(1, 1, 5, 5, false);
   ResetDrawingState();
   EXPECT_EQ(DrawingColour(), 15);
   EXPECT_EQ(FillColour(), 15);
@@ -585,8 +585,8 @@ TEST_F(GraphicsTest, ResetDrawingStateRestoresTheDefaults) {
   EXPECT_EQ(TextSize(), 1);
   EXPECT_EQ(TextHorizontalJustify(), kLeftText);
   EXPECT_EQ(TextVerticalJustify(), kTopText);
-  EXPECT_EQ(CurrentViewport().right, 639);
-  EXPECT_TRUE(CurrentViewport().clip);
+  EXPECT_EQ(CurrentDrawingArea().right, 639);
+  EXPECT_TRUE(CurrentDrawingArea().clip);
 }
 
 }  // namespace

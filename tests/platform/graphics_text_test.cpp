@@ -49,8 +49,8 @@ class GraphicsTextTest : public ::testing::Test {
 };
 
 TEST_F(GraphicsTextTest, EveryBitmapGlyphLandsInItsCellAndNothingElse) {
-  SetTextStyle(kBitmapFont, 1);
-  SetTextJustify(kLeftText, kTopText);
+  SelectFont(kBitmapFont, 1);
+  AlignText(kLeftText, kTopText);
   SetBackgroundColour(3);
   for (int c = 0; c < 256; ++c) {
     ClearScreen();
@@ -78,30 +78,30 @@ TEST_F(GraphicsTextTest, BitmapJustificationPlacesTheCellsAboutThePoint) {
                                          {kCentreText, kTopText, 188, 100},
                                          {kRightText, kCentreTextVertically, 176, 96}}) {
     ClearScreen();
-    SetTextJustify(c.horizontal, c.vertical);
+    AlignText(c.horizontal, c.vertical);
     DrawText(200, 100, "\xDB\xDB\xDB");
     const Box box = InkBox();
     EXPECT_EQ((std::vector<int>{box.left, box.top, box.right, box.bottom}),
               (std::vector<int>{c.left, c.top, c.left + 23, c.top + 7}))
         << "justification " << c.horizontal << "," << c.vertical;
   }
-  SetTextStyle(kBitmapFont, 0);
-  EXPECT_EQ(TextWidth("abc"), 24);
-  EXPECT_EQ(TextHeight("abc"), 8);
+  SelectFont(kBitmapFont, 0);
+  EXPECT_EQ(MeasureTextWidth("abc"), 24);
+  EXPECT_EQ(MeasureTextHeight("abc"), 8);
 }
 
 TEST_F(GraphicsTextTest, BitmapSizesZeroAndOneArePlainAndLargerSizesScale) {
-  SetTextJustify(kLeftText, kTopText);
-  SetTextStyle(kBitmapFont, 0);
+  AlignText(kLeftText, kTopText);
+  SelectFont(kBitmapFont, 0);
   DrawText(10, 10, "Kolorix \x84\x94\x81\xE1");
   const ScreenPixels sizeZero = Screen();
   ClearScreen();
-  SetTextStyle(kBitmapFont, 1);
+  SelectFont(kBitmapFont, 1);
   DrawText(10, 10, "Kolorix \x84\x94\x81\xE1");
   EXPECT_EQ(Screen(), sizeZero);
 
   ClearScreen();
-  SetTextStyle(kBitmapFont, 3);
+  SelectFont(kBitmapFont, 3);
   DrawText(0, 0, "A");
   for (int y = 0; y < 24; ++y) {
     for (int x = 0; x < 24; ++x) {
@@ -109,12 +109,12 @@ TEST_F(GraphicsTextTest, BitmapSizesZeroAndOneArePlainAndLargerSizesScale) {
       ASSERT_EQ(PixelAt(x, y), set ? 15 : 0) << x << "," << y;
     }
   }
-  EXPECT_EQ(TextWidth("AB"), 48);
+  EXPECT_EQ(MeasureTextWidth("AB"), 48);
 }
 
 TEST_F(GraphicsTextTest, TextIsClippedToTheViewport) {
-  SetViewport(100, 100, 103, 103, true);
-  SetTextJustify(kLeftText, kTopText);
+  SetDrawingArea(100, 100, 103, 103, true);
+  AlignText(kLeftText, kTopText);
   DrawText(-2, -2, "\xDB\xDB");
   const Box box = InkBox();
   EXPECT_EQ((std::vector<int>{box.left, box.top, box.right, box.bottom}),
@@ -129,11 +129,11 @@ TEST_F(GraphicsTextTest, EveryCodeIsDrawableInEveryFontAndSize) {
   for (int font : {0, 1, 4, 2, 3}) {
     for (int size : {INT_MIN, -1, 0, 1, 2, 4, 5, 9, 10, 11, INT_MAX}) {
       ClearScreen();
-      SetTextStyle(font, size);
+      SelectFont(font, size);
       SetDrawingColour(9);
       for (int h : {0, 1, 2}) {
         for (int v : {0, 1, 2}) {
-          SetTextJustify(h, v);
+          AlignText(h, v);
           for (int x : {INT_MIN, -100, 0, 320, 639, INT_MAX}) {
             for (int y : {INT_MIN, 0, 240, 479, INT_MAX}) DrawText(x, y, codes);
           }
@@ -145,12 +145,12 @@ TEST_F(GraphicsTextTest, EveryCodeIsDrawableInEveryFontAndSize) {
 }
 
 TEST_F(GraphicsTextTest, StrokedGlyphsStayInsideTheirScaledOutline) {
-  SetTextJustify(kLeftText, kBottomText);
+  AlignText(kLeftText, kBottomText);
   for (int font : {kTriplexFont, kGothicFont}) {
     const fonts::StrokeFont& data = font == kTriplexFont ? fonts::kTriplex : fonts::kGothic;
     for (int size : {4, 5, 9}) {
-      SetTextStyle(font, size);
-      const double scale = TextHeight("A") / static_cast<double>(data.capHeight);
+      SelectFont(font, size);
+      const double scale = MeasureTextHeight("A") / static_cast<double>(data.capHeight);
       for (int c = 0; c < 256; ++c) {
         const fonts::StrokeGlyph& glyph = data.glyphs[c];
         if (glyph.advance == 0 || glyph.pointCount == 0) continue;
@@ -181,27 +181,27 @@ TEST_F(GraphicsTextTest, StrokedSizesFollowTheScaleTable) {
   };
   for (int font : {kTriplexFont, kGothicFont}) {
     for (const Case& c : std::vector<Case>{{1, 6}, {4, 12}, {5, 16}, {9, 36}, {10, 48}}) {
-      SetTextStyle(font, c.size);
-      EXPECT_EQ(TextHeight("Kolorix"), c.capPixels) << "font " << font << " size " << c.size;
+      SelectFont(font, c.size);
+      EXPECT_EQ(MeasureTextHeight("Kolorix"), c.capPixels) << "font " << font << " size " << c.size;
     }
-    SetTextStyle(font, 4);
-    const int designWidth = TextWidth("Hall of Fame");
-    SetTextStyle(font, 9);
-    EXPECT_NEAR(TextWidth("Hall of Fame"), 3 * designWidth, 2);
+    SelectFont(font, 4);
+    const int designWidth = MeasureTextWidth("Hall of Fame");
+    SelectFont(font, 9);
+    EXPECT_NEAR(MeasureTextWidth("Hall of Fame"), 3 * designWidth, 2);
   }
 }
 
 TEST_F(GraphicsTextTest, StrokedJustificationCentresTheCapitalsOnThePoint) {
-  SetTextStyle(kTriplexFont, 5);
-  SetTextJustify(kCentreText, kCentreTextVertically);
+  SelectFont(kTriplexFont, 5);
+  AlignText(kCentreText, kCentreTextVertically);
   DrawText(320, 200, "HIH");  // capitals only: the ink is the capital box
   const Box box = InkBox();
   EXPECT_NEAR((box.top + box.bottom) / 2.0, 200, 1);
   EXPECT_NEAR((box.left + box.right) / 2.0, 320, 2);
-  EXPECT_EQ(box.bottom - box.top, TextHeight("HIH"));
+  EXPECT_EQ(box.bottom - box.top, MeasureTextHeight("HIH"));
 
   ClearScreen();
-  SetTextJustify(kRightText, kTopText);
+  AlignText(kRightText, kTopText);
   DrawText(320, 200, "HIH");
   EXPECT_EQ(InkBox().top, 200);
   EXPECT_LE(InkBox().right, 320);
@@ -210,11 +210,11 @@ TEST_F(GraphicsTextTest, StrokedJustificationCentresTheCapitalsOnThePoint) {
 
 // An embossed label: the text at (x + 1, y + 1), (x - 1, y - 1) and (x, y).
 Box LabelBox(int font, int size, int x, int y, const std::string& text,
-             Viewport window = {0, 0, 639, 479, true}) {
+             DrawingArea window = {0, 0, 639, 479, true}) {
   ClearScreen();
-  SetViewport(window.left, window.top, window.right, window.bottom, window.clip);
-  SetTextStyle(font, size);
-  SetTextJustify(kLeftText, kCentreTextVertically);
+  SetDrawingArea(window.left, window.top, window.right, window.bottom, window.clip);
+  SelectFont(font, size);
+  AlignText(kLeftText, kCentreTextVertically);
   for (int d : {1, -1, 0}) DrawText(x + d, y + d, text);
   return InkBox();
 }

@@ -33,7 +33,7 @@ TEST_F(Fixture, ClicksFollowOneAnotherWithTheirHoldTimes) {
 }
 
 TEST_F(Fixture, SequencesStartNoEarlierThanNow) {
-  platform::Delay(500);
+  platform::PauseMs(500);
   MoveTo(5, 6);
   Press(testsupport::kLeftButton);
   Wait(10);
@@ -44,9 +44,9 @@ TEST_F(Fixture, SequencesStartNoEarlierThanNow) {
 TEST_F(Fixture, ScheduledKeysAndQuitArriveAtTheirTimes) {
   ScheduleKey(20, 'a');
   ScheduleQuit(50);
-  EXPECT_EQ(platform::ReadKey(), 'a');
+  EXPECT_EQ(platform::WaitForKey(), 'a');
   EXPECT_EQ(NowMs(), 21u);
-  EXPECT_THROW(platform::Delay(100), platform::QuitRequest);
+  EXPECT_THROW(platform::PauseMs(100), platform::QuitRequest);
   EXPECT_LE(NowMs(), 60u);
 }
 

@@ -70,12 +70,12 @@ TEST_F(Services, PollPointsMoveTheVirtualClock) {
   EXPECT_EQ(Milliseconds(), 0u);
   ReadMouse();
   EXPECT_EQ(Milliseconds(), 1u);
-  KeyPressed();
+  IsKeyWaiting();
   EXPECT_EQ(Milliseconds(), 2u);
-  Delay(250);
+  PauseMs(250);
   EXPECT_EQ(Milliseconds(), 252u);
-  Delay(-5);
-  Delay(0);
+  PauseMs(-5);
+  PauseMs(0);
   EXPECT_EQ(Milliseconds(), 252u);
 }
 
@@ -86,12 +86,12 @@ TEST_F(Services, ReadKeyWaitsForTheKeyAndKeepsTwoByteKeysInOrder) {
       device_->PushKey(59);  // F1
     }
   });
-  EXPECT_FALSE(KeyPressed());
-  EXPECT_EQ(ReadKey(), 0);
+  EXPECT_FALSE(IsKeyWaiting());
+  EXPECT_EQ(WaitForKey(), 0);
   EXPECT_GE(Milliseconds(), 50u);
-  EXPECT_TRUE(KeyPressed());
-  EXPECT_EQ(ReadKey(), 59);
-  EXPECT_FALSE(KeyPressed());
+  EXPECT_TRUE(IsKeyWaiting());
+  EXPECT_EQ(WaitForKey(), 59);
+  EXPECT_FALSE(IsKeyWaiting());
 }
 
 TEST_F(Services, MouseReadsSeeInputAtItsScheduledTime) {
@@ -110,7 +110,7 @@ TEST_F(Services, MouseReadsSeeInputAtItsScheduledTime) {
 }
 
 TEST_F(Services, BeepLogsItsToneWithStartAndLength) {
-  Delay(7);
+  PauseMs(7);
   Beep(2000, 10);
   Beep(800, 5);
   ASSERT_EQ(device_->Tones().size(), 2u);
@@ -123,8 +123,8 @@ TEST_F(Services, BeepLogsItsToneWithStartAndLength) {
 }
 
 TEST_F(Services, QuitSurfacesAtEveryPollPointUnlessChecksAreOff) {
-  const std::vector<void (*)()> pollPoints = {[] { ReadMouse(); }, [] { KeyPressed(); },
-                                              [] { ReadKey(); }, [] { Delay(5); }};
+  const std::vector<void (*)()> pollPoints = {[] { ReadMouse(); }, [] { IsKeyWaiting(); },
+                                              [] { WaitForKey(); }, [] { PauseMs(5); }};
   for (std::size_t i = 0; i < pollPoints.size(); ++i) {
     Install().RequestQuit();
     device_->PushKey('x');
@@ -145,7 +145,7 @@ TEST_F(Services, AQuitDuringABeepSilencesTheSpeaker) {
   EXPECT_GE(length, 15u);
   EXPECT_LE(length, 25u);  // stopped at the first poll after the request
   SetQuitChecksEnabled(false);
-  Delay(200);
+  PauseMs(200);
   EXPECT_EQ(device_->Tones()[0].lengthMs, length);
 }
 

@@ -236,7 +236,7 @@ TEST_F(EndOfGameScreenTest, WorseResultThanEntryTenAsksForNoName) {
 class NameEntryTest : public EndOfGameScreenTest {
  protected:
   std::string RunEntry() {
-    platform::SetTextJustify(platform::kLeftText, platform::kCentreTextVertically);
+    platform::AlignText(platform::kLeftText, platform::kCentreTextVertically);
     std::string name;
     rules::EnterPlayerName(name);
     return name;
@@ -263,10 +263,10 @@ TEST_F(NameEntryTest, TakesTwentyOneCharactersAndIgnoresTheTwentySecondSilently)
 TEST_F(NameEntryTest, BackspaceErasesTheLastCharacterWithABlackBlock) {
   // A grey ground, so the black blocks show.
   platform::SetSolidFill(7);
-  platform::SetViewport(0, 440, 639, 460, false);
+  platform::SetDrawingArea(0, 440, 639, 460, false);
   platform::SetBackgroundColour(7);
-  platform::ClearViewport();
-  platform::SetViewport(0, 0, 639, 479, false);
+  platform::ClearDrawingArea();
+  platform::SetDrawingArea(0, 0, 639, 479, false);
   Type("abc\b\bx\r");
   EXPECT_EQ(RunEntry(), "ax");
   EXPECT_EQ(PromptRow(), "Name: -->ax                   <--");

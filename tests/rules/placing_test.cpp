@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/headless_fixture.h"
 #include "platform/graphics.h"
 #include "shell/game_state.h"
+#include "support/headless_fixture.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ class PlacingTest : public testsupport::HeadlessFixture {
     // An "empty hole" image of colour 9, so emptied holes are easy to see.
     platform::SetSolidFill(9);
     platform::SetDrawingColour(9);
-    platform::FillEllipse(300, 300, 30, 30);
+    platform::DrawFilledEllipse(300, 300, 30, 30);
     platform::CaptureImage(300, 300, 327, 322, shell::Images().emptyHoleImage);
     platform::ClearScreen();
   }

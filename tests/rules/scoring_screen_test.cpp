@@ -86,7 +86,7 @@ class ScoringScreen : public testsupport::HeadlessFixture {
   // The board as the main loop leaves it at the start of a game.
   void BeginGame(std::int16_t level, const Combination& hidden) {
     shell::ResetBoard();
-    platform::PutImage(31, 198, shell::Images().coverImage);
+    platform::PasteImage(31, 198, shell::Images().coverImage);
     state = shell::GameState{};
     state.level = level;
     state.hiddenCombination = hidden;

@@ -140,8 +140,8 @@ TEST_F(ButtonsTest, DrawingLeavesCentredBitmapTextColourZeroAndThePointerShown) 
                       +[] { ui::DrawBigButton(300, 100, "O.K."); },
                       +[] { ui::DrawBigButtonPressed(300, 100, "O.K."); }};
   for (const auto draw : draws) {
-    platform::SetTextStyle(platform::kGothicFont, 4);
-    platform::SetTextJustify(platform::kLeftText, platform::kTopText);
+    platform::SelectFont(platform::kGothicFont, 4);
+    platform::AlignText(platform::kLeftText, platform::kTopText);
     platform::SetDrawingColour(15);
     draw();
     EXPECT_EQ(platform::TextFont(), platform::kBitmapFont);

@@ -103,8 +103,8 @@ TEST_F(ColourFieldsTest, FieldOfColourZeroPressedRepaintsOnlyItsBevels) {
 
 TEST_F(ColourFieldsTest, DrawingKeepsTheTextSettingsAndLeavesColourZero) {
   platform::ShowPointer();
-  platform::SetTextStyle(platform::kGothicFont, 4);
-  platform::SetTextJustify(platform::kLeftText, platform::kTopText);
+  platform::SelectFont(platform::kGothicFont, 4);
+  platform::AlignText(platform::kLeftText, platform::kTopText);
   ui::DrawColourField(322, 370, 1);
   ui::DrawColourFieldPressed(322, 370, 1);
   EXPECT_EQ(platform::TextFont(), platform::kGothicFont);

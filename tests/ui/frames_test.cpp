@@ -100,7 +100,7 @@ std::set<std::pair<int, int>> GlyphPixels(int x, int y, std::string_view text) {
   platform::SetBackgroundColour(0);
   platform::ClearScreen();
   platform::SetDrawingColour(15);
-  platform::SetTextJustify(platform::kLeftText, platform::kCentreTextVertically);
+  platform::AlignText(platform::kLeftText, platform::kCentreTextVertically);
   platform::DrawText(x, y, text);
   std::set<std::pair<int, int>> pixels;
   for (int py = 0; py < platform::kScreenHeight; ++py) {
@@ -117,12 +117,12 @@ std::set<std::pair<int, int>> GlyphPixels(int x, int y, std::string_view text) {
 TEST_F(FramesTest, LabelLayersPaleThenMidGreyThenBlack) {
   for (const int font : {platform::kBitmapFont, platform::kGothicFont}) {
     SCOPED_TRACE(font);
-    platform::SetTextStyle(font, font == platform::kBitmapFont ? 1 : 4);
+    platform::SelectFont(font, font == platform::kBitmapFont ? 1 : 4);
     const auto glyph = GlyphPixels(100, 200, "Farbe");
     ASSERT_FALSE(glyph.empty());
 
     PaintScreen(7);
-    platform::SetTextJustify(platform::kCentreText, platform::kTopText);
+    platform::AlignText(platform::kCentreText, platform::kTopText);
     ui::DrawLabel(100, 200, "Farbe");
 
     for (int y = 150; y < 250; ++y) {
@@ -147,7 +147,7 @@ TEST_F(FramesTest, LabelLayersPaleThenMidGreyThenBlack) {
 TEST_F(FramesTest, ClearMessagePanelBlanksExactlyItsArea) {
   PaintScreen(7);
   platform::ShowPointer();
-  platform::SetViewport(100, 100, 200, 200, true);
+  platform::SetDrawingArea(100, 100, 200, 200, true);
   ui::ClearMessagePanel();
 
   for (int y = 360; y < 476; ++y) {
@@ -156,7 +156,7 @@ TEST_F(FramesTest, ClearMessagePanelBlanksExactlyItsArea) {
       ASSERT_EQ(Pixel(x, y), inside ? 0 : 7) << x << ", " << y;
     }
   }
-  const platform::Viewport viewport = platform::CurrentViewport();
+  const platform::DrawingArea viewport = platform::CurrentDrawingArea();
   EXPECT_EQ(viewport.left, 0);
   EXPECT_EQ(viewport.top, 0);
   EXPECT_EQ(viewport.right, 639);
@@ -167,7 +167,7 @@ TEST_F(FramesTest, ClearMessagePanelBlanksExactlyItsArea) {
 
 // Line k of a message has its vertical centre at 366 + 12 k; a full block is 8 x 8.
 TEST_F(FramesTest, MessageLinesStandAtTheirCentres) {
-  platform::SetTextStyle(platform::kBitmapFont, 1);
+  platform::SelectFont(platform::kBitmapFont, 1);
   for (int k = 1; k <= 8; ++k) {
     SCOPED_TRACE(k);
     PaintScreen(0);
@@ -185,7 +185,7 @@ TEST_F(FramesTest, MessageLinesStandAtTheirCentres) {
 }
 
 TEST_F(FramesTest, MessageOf37CharactersOverrunsThePanelByOnePixel) {
-  platform::SetTextStyle(platform::kBitmapFont, 1);
+  platform::SelectFont(platform::kBitmapFont, 1);
   PaintScreen(7);
   ui::ClearMessagePanel();
   ui::MessageLines lines;
@@ -202,7 +202,7 @@ TEST_F(FramesTest, MessageOf37CharactersOverrunsThePanelByOnePixel) {
 }
 
 TEST_F(FramesTest, ShowMessageSetsTheFlagAndLeavesWhiteLeftCentred) {
-  platform::SetTextStyle(platform::kBitmapFont, 1);
+  platform::SelectFont(platform::kBitmapFont, 1);
   platform::ShowPointer();
   PaintScreen(0);
   ui::MessageLines first;

@@ -104,13 +104,13 @@ class WindowTest : public testsupport::HeadlessFixture {
   }
 
   static void PaintPattern(int seed = 0) {
-    platform::SetViewport(0, 0, 639, 479, false);
+    platform::SetDrawingArea(0, 0, 639, 479, false);
     for (int y = 0; y < 480; ++y) {
       for (int x = 0; x < 640; ++x) platform::SetPixel(x, y, (x * 7 + y * 3 + seed) % 16);
     }
   }
   static void FillRect(int l, int t, int r, int b, int colour) {
-    platform::SetViewport(0, 0, 639, 479, false);
+    platform::SetDrawingArea(0, 0, 639, 479, false);
     for (int y = t; y <= b; ++y) {
       for (int x = l; x <= r; ++x) platform::SetPixel(x, y, colour);
     }
@@ -128,7 +128,7 @@ class WindowTest : public testsupport::HeadlessFixture {
   static std::string Contents(const std::string& name) { return testsupport::FileText(name); }
 
   static void ExpectViewport(int l, int t, int r, int b, bool clip) {
-    const platform::Viewport v = platform::CurrentViewport();
+    const platform::DrawingArea v = platform::CurrentDrawingArea();
     EXPECT_EQ(v.left, l);
     EXPECT_EQ(v.top, t);
     EXPECT_EQ(v.right, r);
@@ -245,7 +245,7 @@ TEST_F(WindowTest, FileHoldsOneOwnerOnlyRecordPerRow) {
     ASSERT_TRUE(area.inFile);
     const std::string bytes = Contents(area.fileName);
     ASSERT_EQ(bytes.size(), (area.lastRow + 1) * area.rowSize);
-    platform::SetViewport(0, 0, 639, 479, false);
+    platform::SetDrawingArea(0, 0, 639, 479, false);
     for (int r = 0; r <= area.lastRow; ++r) {
       std::vector<std::uint8_t> row;
       platform::CaptureImage(33, 40 + r, 90, 40 + r, row);
@@ -264,7 +264,7 @@ TEST_F(WindowTest, FilePictureComesBackUntilDiscarded) {
   ASSERT_TRUE(area.inFile);
   for (int i = 0; i < 5; ++i) {
     FillRect(200, 100, 300, 150, i);
-    platform::SetViewport(10, 10, 20, 20, false);
+    platform::SetDrawingArea(10, 10, 20, 20, false);
     area.restore();
     ExpectViewport(200, 100, 300, 150, true);
     ASSERT_TRUE(fs::exists(area.fileName));
@@ -363,7 +363,7 @@ TEST_F(WindowTest, OperationsReachOneAnotherThroughTheTable) {
 
 TEST_F(WindowTest, BorderIsRaisedOnTheRectangle) {
   ProbeArea area(100, 200, 150, 260);
-  platform::SetViewport(300, 300, 400, 400, true);
+  platform::SetDrawingArea(300, 300, 400, 400, true);
   area.drawBorder();
   ExpectViewport(100, 200, 150, 260, true);
   struct Spot {

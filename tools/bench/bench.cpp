@@ -22,7 +22,7 @@ void FloodFillWholeScreen(benchmark::State& state) {
   int colour = 7;
   for (auto _ : state) {
     SetSolidFill(colour);
-    FloodFill(1, 1, 3);
+    FillEnclosedArea(1, 1, 3);
     colour = colour == 7 ? 8 : 7;
   }
   benchmark::DoNotOptimize(Screen().data());
@@ -53,8 +53,8 @@ BENCHMARK(TenThousandShortLines)->Unit(benchmark::kMicrosecond);
 // 60 lines of 80 characters: every cell of the screen.
 void ScreenOfBitmapText(benchmark::State& state) {
   Fresh();
-  SetTextStyle(kBitmapFont, 1);
-  SetTextJustify(kLeftText, kTopText);
+  SelectFont(kBitmapFont, 1);
+  AlignText(kLeftText, kTopText);
   std::string line;
   for (int i = 0; i < 80; ++i) line.push_back(static_cast<char>(33 + i));
   for (auto _ : state) {
@@ -67,8 +67,8 @@ BENCHMARK(ScreenOfBitmapText)->Unit(benchmark::kMicrosecond);
 // The main screen's title, embossed: three copies in Gothic size 9.
 void GothicTitle(benchmark::State& state) {
   Fresh();
-  SetTextStyle(kGothicFont, 9);
-  SetTextJustify(kLeftText, kCentreTextVertically);
+  SelectFont(kGothicFont, 9);
+  AlignText(kLeftText, kCentreTextVertically);
   for (auto _ : state) {
     for (int d : {1, -1, 0}) DrawText(90 + d, 50 + d, "Kolorix");
   }
@@ -86,7 +86,7 @@ void SaveAndRestore341x401(benchmark::State& state) {
   std::vector<std::vector<std::uint8_t>> rows(401);
   for (auto _ : state) {
     for (int r = 0; r < 401; ++r) CaptureImage(150, 30 + r, 490, 30 + r, rows[r]);
-    for (int r = 0; r < 401; ++r) PutImage(150, 30 + r, rows[r]);
+    for (int r = 0; r < 401; ++r) PasteImage(150, 30 + r, rows[r]);
   }
   benchmark::DoNotOptimize(Screen().data());
 }

@@ -32,8 +32,8 @@ void LoadGameColours() {
 }
 
 void DrawGlyphGrid() {
-  SetTextStyle(kBitmapFont, 1);
-  SetTextJustify(kLeftText, kTopText);
+  SelectFont(kBitmapFont, 1);
+  AlignText(kLeftText, kTopText);
   SetDrawingColour(15);
   for (int c = 0; c < 256; ++c) {
     DrawText(16 * (c % 16), 16 * (c / 16), std::string(1, static_cast<char>(c)));
@@ -46,8 +46,8 @@ void GuideLine(int y, int colour) {
 }
 
 void Title(int font, int size, int x, int y, const std::string& text, int colour) {
-  SetTextStyle(font, size);
-  SetTextJustify(kLeftText, kCentreTextVertically);
+  SelectFont(font, size);
+  AlignText(kLeftText, kCentreTextVertically);
   SetDrawingColour(colour);
   DrawText(kTitleShift + x, y, text);
 }
@@ -85,22 +85,22 @@ void DrawPegLike(int x, int y, int colour, int highlight) {
   DrawEllipticArc(x, y, 280, 75, 15, 11);
   DrawEllipticArc(x, y, 300, 55, 11, 11);
   SetSolidFill(8);
-  FloodFill(x + 13, y, 8);
+  FillEnclosedArea(x + 13, y, 8);
   DrawEllipticArc(x, y, 300, 55, 12, 11);
   SetDrawingColour(colour);
   SetSolidFill(colour);
-  FillEllipse(x, y, 11, 11);
+  DrawFilledEllipse(x, y, 11, 11);
   SetDrawingColour(highlight);
   SetSolidFill(highlight);
-  FillEllipse(x - 4, y, 2, 3);
+  DrawFilledEllipse(x - 4, y, 2, 3);
   SetPixel(x - 4, y, highlight);
   SetPixel(x + 1, y + 3, highlight);
 }
 
 void DrawShapes() {
-  SetViewport(0, 260, 639, 479, true);
+  SetDrawingArea(0, 260, 639, 479, true);
   SetSolidFill(7);
-  FloodFill(320, 100, 15);  // the lower band in the main screen's grey
+  FillEnclosedArea(320, 100, 15);  // the lower band in the main screen's grey
   DrawLineFan(70, 60);
   const int ringColours[] = {6, 1, 2, 4, 9, 12, 0};
   for (int i = 0; i < 7; ++i) {
@@ -108,7 +108,7 @@ void DrawShapes() {
     DrawCircle(200, 60, 4 + 6 * i);
   }
   SetSolidFill(14);
-  FloodFill(200, 60, 6);  // the innermost ring holds this fill
+  FillEnclosedArea(200, 60, 6);  // the innermost ring holds this fill
   for (int a = 0; a < 360; a += 45) {
     SetDrawingColour(a / 45 + 1);
     DrawArc(300, 60, a, a + 40, 36);
@@ -116,27 +116,27 @@ void DrawShapes() {
   }
   SetDrawingColour(0);
   SetSolidFill(12);
-  FillEllipse(390, 60, 40, 20);
+  DrawFilledEllipse(390, 60, 40, 20);
   SetDrawingColour(5);
   SetSolidFill(9);
-  FillEllipse(470, 60, 20, 40);
+  DrawFilledEllipse(470, 60, 20, 40);
   SetDrawingColour(4);
   SetSolidFill(2);
-  FillEllipse(560, 60, 50, 35);
+  DrawFilledEllipse(560, 60, 50, 35);
   SetDrawingColour(15);
   DrawCircle(560, 60, 20);
   SetSolidFill(13);
-  FloodFill(560, 60, 15);  // fills through the ellipse's green up to the white ring
+  FillEnclosedArea(560, 60, 15);  // fills through the ellipse's green up to the white ring
   const int pegColours[6][2] = {{1, 9}, {2, 13}, {4, 12}, {5, 8}, {14, 15}, {15, 14}};
   for (int i = 0; i < 6; ++i) DrawPegLike(40 + 53 * i, 160, pegColours[i][0], pegColours[i][1]);
   SetDrawingColour(0);
   DrawRectangle(360, 130, 630, 200);
   for (int i = 0; i < 9; ++i) DrawLine(360 + 30 * i, 130, 390 + 30 * i, 200);
   SetSolidFill(2);
-  FloodFill(365, 190, 0);
+  FillEnclosedArea(365, 190, 0);
   SetSolidFill(11);
-  FloodFill(400, 135, 0);
-  SetViewport(0, 0, 639, 479, true);
+  FillEnclosedArea(400, 135, 0);
+  SetDrawingArea(0, 0, 639, 479, true);
 }
 
 }  // namespace

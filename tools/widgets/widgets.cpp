@@ -25,12 +25,12 @@ constexpr std::array<int, 6> kPegColours = {1, 2, 4, 5, 14, 15};
 // The main screen's light grey ground: a fill over the freshly cleared screen.
 void PaintBackground() {
   platform::SetSolidFill(7);
-  platform::FloodFill(0, 0, 15);
+  platform::FillEnclosedArea(0, 0, 15);
 }
 
 void DrawCaption(int x, int y, std::string_view text) {
-  platform::SetTextStyle(platform::kBitmapFont, 1);
-  platform::SetTextJustify(platform::kLeftText, platform::kCentreTextVertically);
+  platform::SelectFont(platform::kBitmapFont, 1);
+  platform::AlignText(platform::kLeftText, platform::kCentreTextVertically);
   platform::SetDrawingColour(0);
   platform::DrawText(x, y, text);
 }
@@ -99,9 +99,9 @@ void DrawFramesAndPanel() {
   ui::ShowMessage(lines);
 
   ui::DrawEtchedFrame(340, 330, 620, 470);
-  platform::SetTextStyle(platform::kGothicFont, 9);
+  platform::SelectFont(platform::kGothicFont, 9);
   ui::DrawLabel(360, 370, "Kolorix");
-  platform::SetTextStyle(platform::kBitmapFont, 1);
+  platform::SelectFont(platform::kBitmapFont, 1);
   ui::DrawLabel(360, 445, "Ausgesuchte Farbe:");
   ui::DrawHole(540, 445);
   ui::DrawPeg(540, 445, 14);

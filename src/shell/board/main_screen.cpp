@@ -61,10 +61,10 @@ void DrawHiddenColumn() {
 
 void DrawMainScreen() {
   platform::SetSolidFill(7);
-  platform::FloodFill(1, 1, 7);
-  platform::SetTextStyle(platform::kGothicFont, 9);
+  platform::FillEnclosedArea(1, 1, 7);
+  platform::SelectFont(platform::kGothicFont, 9);
   ui::DrawLabel(90, 50, "Kolorix");
-  platform::SetTextStyle(platform::kBitmapFont, 1);
+  platform::SelectFont(platform::kBitmapFont, 1);
   ui::DrawLabel(580, 105, "1.1");
   ui::panelHasText = 1;
   ui::ClearMessagePanel();
@@ -95,17 +95,17 @@ void CapHiddenColumn() {
 
 void ResetBoard() {
   platform::HidePointer();
-  platform::SetTextStyle(platform::kBitmapFont, 1);
+  platform::SelectFont(platform::kBitmapFont, 1);
   for (int n = 1; n <= 10; ++n) {
-    platform::PutImage(RowCentreX(n) - 25, 150, Images().columnImage);
+    platform::PasteImage(RowCentreX(n) - 25, 150, Images().columnImage);
     ui::DrawLabel(RowCentreX(n), 140, std::to_string(n));
   }
   platform::ShowPointer();
 }
 
 void ShowAttemptNumber(std::int16_t n) {
-  platform::SetTextStyle(platform::kBitmapFont, 1);
-  platform::SetTextJustify(platform::kLeftText, platform::kCentreTextVertically);
+  platform::SelectFont(platform::kBitmapFont, 1);
+  platform::AlignText(platform::kLeftText, platform::kCentreTextVertically);
   if (n >= 2) {
     platform::SetDrawingColour(7);
     platform::DrawText(490, 420, kEraseBlocks);
@@ -115,8 +115,8 @@ void ShowAttemptNumber(std::int16_t n) {
 }
 
 void EraseAttemptNumber() {
-  platform::SetTextStyle(platform::kBitmapFont, 1);
-  platform::SetTextJustify(platform::kLeftText, platform::kCentreTextVertically);
+  platform::SelectFont(platform::kBitmapFont, 1);
+  platform::AlignText(platform::kLeftText, platform::kCentreTextVertically);
   platform::SetDrawingColour(7);
   platform::DrawText(490, 420, kEraseBlocks);
 }
