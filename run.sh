@@ -2,8 +2,8 @@
 # Sets up, builds and starts the game (`./run.sh web`: in the browser).
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
 if [ "${1:-}" = web ]; then
+  scripts/install-deps.sh web
   # The browser build: build-web/ is a plain static site; served here on 127.0.0.1.
   cmake --preset default >/dev/null
   cmake --build --preset default --target kolorix_fontgen
@@ -11,6 +11,7 @@ if [ "${1:-}" = web ]; then
   cmake --build --preset web
   exec node tools/web/serve.mjs build-web
 fi
+scripts/install-deps.sh game
 cmake --preset default >/dev/null
 cmake --build --preset default --target kolorix
 exec build/kolorix
