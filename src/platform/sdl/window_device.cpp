@@ -9,9 +9,9 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/arrow_pointer.h"
 #include "platform/graphics.h"
 #include "platform/machine_resources.h"
-#include "platform/sdl/arrow_pointer.h"
 #include "platform/sdl/display_connection.h"
 #include "platform/sdl/key_mapping.h"
 #include "platform/sdl/terminal.h"

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/arrow_pointer.h"
 #include "platform/cp437.h"
-#include "platform/sdl/arrow_pointer.h"
 #include "platform/web/input_mapping.h"
 #include "platform/web/web_bridge.h"
 
@@ -42,7 +42,7 @@ bool SameColours(const std::array<Rgb, 16>& a, const std::array<Rgb, 16>& b) {
 
 WebDevice::WebDevice() : rgba_(std::size_t{kScreenWidth} * kScreenHeight * 4), startMs_(NowMs()) {
   activeDevice = this;
-  platform::sdl::PointerImage arrow = platform::sdl::ArrowImage(1);
+  platform::PointerImage arrow = platform::ArrowImage(1);
   kolorix_web_set_arrow(arrow.argb.data(), arrow.width, arrow.height);
 }
 

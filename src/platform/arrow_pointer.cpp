@@ -1,10 +1,10 @@
-#include "platform/sdl/arrow_pointer.h"
+#include "platform/arrow_pointer.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
-namespace platform::sdl {
+namespace platform {
 namespace {
 
 // 'X' outline, 'o' fill, anything else transparent.
@@ -54,4 +54,4 @@ void DrawArrow(std::uint32_t* picture, int width, int height, int x, int y) {
   }
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

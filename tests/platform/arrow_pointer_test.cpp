@@ -1,10 +1,10 @@
-#include "platform/sdl/arrow_pointer.h"
+#include "platform/arrow_pointer.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace platform::sdl {
+namespace platform {
 namespace {
 
 constexpr std::uint32_t kBlack = 0xFF000000u;
@@ -75,4 +75,4 @@ TEST(DrawArrowTest, ClipsAtThePictureEdges) {
 }
 
 }  // namespace
-}  // namespace platform::sdl
+}  // namespace platform

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform::sdl {
+namespace platform {
 
 // Pixels as 0xAARRGGBB, row by row; transparent pixels are 0.
 struct PointerImage {
@@ -24,4 +24,4 @@ PointerImage ArrowImage(int factor);
 // cutting it off at the picture's edges.
 void DrawArrow(std::uint32_t* picture, int width, int height, int x, int y);
 
-}  // namespace platform::sdl
+}  // namespace platform
