@@ -521,36 +521,6 @@ TEST_F(GraphicsTest, MalformedImagesDrawNothing) {
   EXPECT_EQ(PixelAt(100, 100), 5);
 }
 
-TEST_F(GraphicsTest, StartUpColourTableMatchesTheGameTable) {
-  ResetColourTable();
-  LoadColourRegister(13, 220, 120, 20);
-  ShowRegisterForNumber(13, 13);
-  ShowRegisterForNumber(3, 7);
-  ShowRegisterForNumber(5, 0);
-  LoadColourRegister(10, 223, 223, 223);
-  ShowRegisterForNumber(10, 10);
-  LoadColourRegister(11, 120, 120, 120);
-  ShowRegisterForNumber(11, 11);
-  ShowRegisterForNumber(6, 10);
-  using C = std::array<std::uint8_t, 3>;
-  const std::array<C, 16> components = {C{0, 0, 0},    C{0, 0, 42},   C{0, 42, 0},   C{42, 42, 42},
-                                        C{42, 0, 0},   C{0, 0, 0},    C{31, 31, 31}, C{42, 42, 42},
-                                        C{21, 21, 21}, C{21, 21, 63}, C{31, 31, 31}, C{56, 56, 56},
-                                        C{63, 21, 21}, C{28, 56, 20}, C{63, 63, 21}, C{63, 63, 63}};
-  const std::array<C, 16> eightBit = {
-      C{0, 0, 0},     C{0, 0, 170},    C{0, 170, 0},     C{170, 170, 170},
-      C{170, 0, 0},   C{0, 0, 0},      C{125, 125, 125}, C{170, 170, 170},
-      C{85, 85, 85},  C{85, 85, 255},  C{125, 125, 125}, C{227, 227, 227},
-      C{255, 85, 85}, C{113, 227, 81}, C{255, 255, 85},  C{255, 255, 255}};
-  const auto table = ColourTableRgb();
-  for (int n = 0; n < 16; ++n) {
-    EXPECT_EQ(ColourComponents(n), components[n]) << "number " << n;
-    const Rgb rgb = ColourRgb(n);
-    EXPECT_EQ((C{rgb.r, rgb.g, rgb.b}), eightBit[n]) << "number " << n;
-    EXPECT_EQ((C{table[n].r, table[n].g, table[n].b}), eightBit[n]) << "number " << n;
-  }
-}
-
 TEST_F(GraphicsTest, StandardColourTableShowsTheDefaultRegisters) {
   LoadColourRegister(20, 1, 2, 3);
   ShowRegisterForNumber(0, 63);

@@ -5,31 +5,20 @@
 // game uses, each against guide lines at the heights its screen fixes (shifted right by
 // kTitleShift). Below, lines, circles, arcs, filled ellipses and flood fills.
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "platform/cp437.h"
 #include "platform/graphics.h"
+#include "platform/headless/headless_device.h"
 #include "platform/png_writer.h"
+#include "shell/startup.h"
 
 namespace {
 
 using namespace platform;
 
 constexpr int kTitleShift = 264;
-
-// The game's colour table, as its start-up sets it.
-void LoadGameColours() {
-  ResetColourTable();
-  LoadColourRegister(13, 220, 120, 20);
-  ShowRegisterForNumber(13, 13);
-  ShowRegisterForNumber(3, 7);
-  ShowRegisterForNumber(5, 0);
-  LoadColourRegister(10, 223, 223, 223);
-  ShowRegisterForNumber(10, 10);
-  LoadColourRegister(11, 120, 120, 120);
-  ShowRegisterForNumber(11, 11);
-  ShowRegisterForNumber(6, 10);
-}
 
 void DrawGlyphGrid() {
   SelectFont(kBitmapFont, 1);
@@ -146,9 +135,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: kolorix-specimen OUT.png\n");
     return 2;
   }
-  ResetDrawingState();
-  LoadGameColours();
-  ClearScreen();
+  // The game's own start-up gives the sheet its colour table and a cleared screen.
+  InstallDevice(std::make_unique<HeadlessDevice>());
+  shell::StartGraphics();
   DrawGlyphGrid();
   DrawTitles();
   DrawShapes();
