@@ -299,12 +299,7 @@ TEST_F(FamesFileTest, SavingClearsTheWholeScreenFirst) {
   halloffame::SaveHallOfFame();
   EXPECT_TRUE(std::all_of(platform::Screen().begin(), platform::Screen().end(),
                           [](std::uint8_t c) { return c == 0; }));
-  const platform::DrawingArea viewport = platform::CurrentDrawingArea();
-  EXPECT_EQ(viewport.left, 0);
-  EXPECT_EQ(viewport.top, 0);
-  EXPECT_EQ(viewport.right, 639);
-  EXPECT_EQ(viewport.bottom, 479);
-  EXPECT_FALSE(viewport.clip);
+  testsupport::ExpectDrawingArea(0, 0, 639, 479, false);
 }
 
 TEST_F(FamesFileTest, LeftoverTemporaryFileFromAnInterruptedRunDoesNotBreakTheNextSave) {

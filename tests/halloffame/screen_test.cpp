@@ -115,12 +115,7 @@ class HallOfFameScreenTest : public testsupport::HeadlessFixture {
   static std::vector<std::string> TempFiles() { return testsupport::NamesStartingWith("WIN"); }
   static std::string Contents(const std::string& name) { return testsupport::FileText(name); }
   static void ExpectWholeScreenUnclipped() {
-    const platform::DrawingArea v = platform::CurrentDrawingArea();
-    EXPECT_EQ(v.left, 0);
-    EXPECT_EQ(v.top, 0);
-    EXPECT_EQ(v.right, 639);
-    EXPECT_EQ(v.bottom, 479);
-    EXPECT_FALSE(v.clip);
+    testsupport::ExpectDrawingArea(0, 0, 639, 479, false);
   }
   int CountInSnapshot(int l, int t, int r, int b, int colour) const {
     int count = 0;

@@ -30,6 +30,16 @@ namespace testsupport {
 constexpr int kLeftButton = 1;
 constexpr int kRightButton = 2;
 
+// The drawing area in force now, as one expectation per field.
+inline void ExpectDrawingArea(int left, int top, int right, int bottom, bool clip) {
+  const platform::DrawingArea area = platform::CurrentDrawingArea();
+  EXPECT_EQ(area.left, left);
+  EXPECT_EQ(area.top, top);
+  EXPECT_EQ(area.right, right);
+  EXPECT_EQ(area.bottom, bottom);
+  EXPECT_EQ(area.clip, clip);
+}
+
 class HeadlessFixture : public ::testing::Test {
  protected:
   void SetUp() override { InstallFresh(DeviceConfig()); }

@@ -156,12 +156,7 @@ TEST_F(FramesTest, ClearMessagePanelBlanksExactlyItsArea) {
       ASSERT_EQ(Pixel(x, y), inside ? 0 : 7) << x << ", " << y;
     }
   }
-  const platform::DrawingArea viewport = platform::CurrentDrawingArea();
-  EXPECT_EQ(viewport.left, 0);
-  EXPECT_EQ(viewport.top, 0);
-  EXPECT_EQ(viewport.right, 639);
-  EXPECT_EQ(viewport.bottom, 479);
-  EXPECT_FALSE(viewport.clip);
+  testsupport::ExpectDrawingArea(0, 0, 639, 479, false);
   EXPECT_TRUE(platform::PointerShown());
 }
 

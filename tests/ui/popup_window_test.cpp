@@ -127,15 +127,6 @@ class WindowTest : public testsupport::HeadlessFixture {
   static std::vector<std::string> TempFiles() { return testsupport::NamesStartingWith("WIN"); }
   static std::string Contents(const std::string& name) { return testsupport::FileText(name); }
 
-  static void ExpectViewport(int l, int t, int r, int b, bool clip) {
-    const platform::DrawingArea v = platform::CurrentDrawingArea();
-    EXPECT_EQ(v.left, l);
-    EXPECT_EQ(v.top, t);
-    EXPECT_EQ(v.right, r);
-    EXPECT_EQ(v.bottom, b);
-    EXPECT_EQ(v.clip, clip);
-  }
-
  private:
   testsupport::ScratchDirectory scratch_;
 };
@@ -209,7 +200,7 @@ TEST_F(WindowTest, SaveChoosesMemoryThenFileThenNothing) {
     {
       ProbeArea area(100, 100, 107, 107);
       area.save();
-      ExpectViewport(100, 100, 107, 107, true);
+      testsupport::ExpectDrawingArea(100, 100, 107, 107, true);
       EXPECT_EQ(area.isSaved(), c.where != kNothing);
       if (c.where != kNothing) {
         EXPECT_EQ(area.inFile, c.where == kFile);
@@ -228,7 +219,7 @@ TEST_F(WindowTest, SaveChoosesMemoryThenFileThenNothing) {
           for (int x = 100; x <= 107; ++x) ASSERT_EQ(Pixel(x, y), (x * 7 + y * 3) % 16);
         }
       }
-      ExpectViewport(100, 100, 107, 107, true);
+      testsupport::ExpectDrawingArea(100, 100, 107, 107, true);
     }
     EXPECT_TRUE(TempFiles().empty());
     ui::tempFileCounter = 0;
@@ -266,7 +257,7 @@ TEST_F(WindowTest, FilePictureComesBackUntilDiscarded) {
     FillRect(200, 100, 300, 150, i);
     platform::SetDrawingArea(10, 10, 20, 20, false);
     area.restore();
-    ExpectViewport(200, 100, 300, 150, true);
+    testsupport::ExpectDrawingArea(200, 100, 300, 150, true);
     ASSERT_TRUE(fs::exists(area.fileName));
   }
   for (int y = 100; y <= 150; ++y) {
@@ -365,7 +356,7 @@ TEST_F(WindowTest, BorderIsRaisedOnTheRectangle) {
   ProbeArea area(100, 200, 150, 260);
   platform::SetDrawingArea(300, 300, 400, 400, true);
   area.drawBorder();
-  ExpectViewport(100, 200, 150, 260, true);
+  testsupport::ExpectDrawingArea(100, 200, 150, 260, true);
   struct Spot {
     int x, y, colour;
   };
@@ -410,7 +401,7 @@ TEST_F(WindowTest, OpenPaintsTheInteriorAndDestroyPutsTheScreenBack) {
     ui::PopupWindow window(150, 30, 490, 430);
     window.open();
     EXPECT_TRUE(window.lastSaveOk());
-    ExpectViewport(150, 30, 490, 430, true);
+    testsupport::ExpectDrawingArea(150, 30, 490, 430, true);
     EXPECT_TRUE(RectIs(150, 30, 490, 430, 7));
     EXPECT_EQ(Pixel(149, 100), (149 * 7 + 100 * 3) % 16);
     EXPECT_EQ(Pixel(491, 100), (491 * 7 + 100 * 3) % 16);
@@ -418,7 +409,7 @@ TEST_F(WindowTest, OpenPaintsTheInteriorAndDestroyPutsTheScreenBack) {
     EXPECT_EQ(Pixel(300, 431), (300 * 7 + 431 * 3) % 16);
   }
   EXPECT_TRUE(platform::Screen() == before);
-  ExpectViewport(0, 0, 639, 479, false);
+  testsupport::ExpectDrawingArea(0, 0, 639, 479, false);
 }
 
 TEST_F(WindowTest, WithoutRoomTheInteriorIsPaintedAndNothingComesBack) {
@@ -452,7 +443,7 @@ TEST_F(WindowTest, HideLeavesNoTraceShowBringsTheWindowBack) {
       window.hide();
       EXPECT_TRUE(window.lastSaveOk());
       EXPECT_TRUE(platform::Screen() == before);
-      ExpectViewport(0, 0, 639, 479, false);
+      testsupport::ExpectDrawingArea(0, 0, 639, 479, false);
       if (inFiles) {
         EXPECT_EQ(TempFiles(), (std::vector<std::string>{"WIN00001.TMP", "WIN00002.TMP"}));
       }
@@ -461,11 +452,11 @@ TEST_F(WindowTest, HideLeavesNoTraceShowBringsTheWindowBack) {
 
       window.show();
       EXPECT_TRUE(platform::Screen() == drawn);
-      ExpectViewport(150, 30, 490, 430, true);
+      testsupport::ExpectDrawingArea(150, 30, 490, 430, true);
     }
     EXPECT_TRUE(platform::Screen() == before);
     EXPECT_TRUE(TempFiles().empty());
-    ExpectViewport(0, 0, 639, 479, false);
+    testsupport::ExpectDrawingArea(0, 0, 639, 479, false);
   }
 }
 
@@ -506,7 +497,7 @@ TEST_F(WindowTest, OpenOnAShownWindowOnlyEndsFreshness) {
   EXPECT_TRUE(window.calls == std::vector<std::string>{"open"});
   EXPECT_TRUE(RectIs(120, 120, 130, 130, 2));
   window.saveContents();
-  ExpectViewport(0, 0, 639, 479, false);
+  testsupport::ExpectDrawingArea(0, 0, 639, 479, false);
 }
 
 TEST_F(WindowTest, MovingAWindowTakesItsPictureAlong) {
@@ -518,7 +509,7 @@ TEST_F(WindowTest, MovingAWindowTakesItsPictureAlong) {
     platform::DrawLine(0, 0, 99, 0);
     window.moveTo(300, 250);
     EXPECT_TRUE(window.lastSaveOk());
-    ExpectViewport(300, 250, 399, 299, true);
+    testsupport::ExpectDrawingArea(300, 250, 399, 299, true);
     EXPECT_TRUE(RectIs(300, 250, 399, 250, 1));
     EXPECT_TRUE(RectIs(300, 251, 399, 299, 7));
     for (int x = 100; x <= 199; ++x) ASSERT_EQ(Pixel(x, 100), before[100 * 640 + x]);
