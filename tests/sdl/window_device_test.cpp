@@ -13,6 +13,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/graphics.h"
 
@@ -173,6 +174,29 @@ TEST_F(WindowDeviceTest, AClickBetweenTwoReadsIsStillSeenDown) {
   EXPECT_EQ(third.buttons, 0);
   EXPECT_EQ(third.x, 300);
   EXPECT_EQ(third.y, 200);
+}
+
+// The game sits in a polling wait long enough for the device to sleep between reads, and a
+// quick click (down and up together) arrives while it sleeps. The next poll must not sleep
+// again before the game has read it: a second sleep made the press stale, and a quick click
+// on a button did nothing.
+TEST_F(WindowDeviceTest, AQuickClickArrivingDuringAnIdleWaitIsReadBeforeTheNextSleep) {
+  using Clock = std::chrono::steady_clock;
+  for (int i = 0; i < 400; ++i) device_->Poll();
+  std::thread user([this] {
+    SDL_Delay(3);
+    Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, kBarX + 40, kBarY + 14);
+    Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, kBarX + 40, kBarY + 14);
+  });
+  device_->Poll();  // quiet for long: this poll sleeps, and the click wakes it
+  user.join();
+  const auto start = Clock::now();
+  device_->Poll();  // every mouse read of the game polls first
+  const auto took = Clock::now() - start;
+  const MouseState state = device_->Mouse();
+  EXPECT_LT(took, std::chrono::milliseconds(5)) << "no sleep with a click waiting to be read";
+  EXPECT_EQ(state.buttons, 1);
+  EXPECT_EQ(state.x, 40);
 }
 
 TEST_F(WindowDeviceTest, ClicksFromWhileTheGameWasBusyAreNotReplayedLater) {
