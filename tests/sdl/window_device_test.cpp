@@ -182,7 +182,7 @@ TEST_F(WindowDeviceTest, AClickBetweenTwoReadsIsStillSeenDown) {
 // on a button did nothing.
 TEST_F(WindowDeviceTest, AQuickClickArrivingDuringAnIdleWaitIsReadBeforeTheNextSleep) {
   using Clock = std::chrono::steady_clock;
-  for (int i = 0; i < 400; ++i) device_->Poll();
+  for (int i = 0; i < 202; ++i) device_->Poll();  // past the quiet polls before a sleep
   std::thread user([this] {
     SDL_Delay(3);
     Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, kBarX + 40, kBarY + 14);

@@ -224,17 +224,17 @@ void WindowDevice::Poll() {
   // The game's waits are tight loops of mouse reads and key tests. Once many polls in a row
   // brought no event and no drawing, the device sleeps until the next event or deadline,
   // which is what keeps an idle game near zero processor time.
-  // Events that arrive during the sleep count as news for the next poll, so the game reads
-  // them before the device sleeps again.
-  const bool news =
-      eventsHandled_ != eventsAtLastPoll_ || ScreenGeneration() != generationAtLastPoll_;
-  eventsAtLastPoll_ = eventsHandled_;
-  generationAtLastPoll_ = ScreenGeneration();
-  if (news) {
+  // A button change the game has not read yet is news too: it may have arrived during the
+  // last sleep, and sleeping again before the game reads it would let it go stale.
+  std::uint64_t generation = ScreenGeneration();
+  if (eventsHandled_ != eventsAtLastPoll_ || generation != generationAtLastPoll_ ||
+      !unreadMouse_.empty()) {
     quietPolls_ = 0;
   } else if (++quietPolls_ >= kQuietPollsBeforeIdle) {
     Idle();
   }
+  eventsAtLastPoll_ = eventsHandled_;
+  generationAtLastPoll_ = ScreenGeneration();
 }
 
 void WindowDevice::PumpAndPresent() {
