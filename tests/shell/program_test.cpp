@@ -458,4 +458,147 @@ TEST_F(ProgramTest, QuitWhileTheHardwareMessageWaitsEndsWithoutSaving) {
   EXPECT_FALSE(fs::exists("Fames.wdh"));
 }
 
+// Places where a player once met a fault, each played through the whole program: how it is
+// played, and what the player must find afterwards.
+TEST_F(ProgramTest, PlayStaysSoundWhereItOnceWentWrong) {
+  constexpr int kFamesX = 40, kFamesY = 77;
+  const int lastRowX = shell::RowCentreX(10);
+  const auto screen = [] {
+    return std::vector<int>(platform::Screen().begin(), platform::Screen().end());
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> play;   // installs the device, schedules the input
+    std::function<void()> check;  // after the run
+  };
+  std::vector<int> boardBeforeFames;
+  shell::Combination hidden{};
+  const platform::TimeOfDay start{10, 0, 0, 0};
+  const Case cases[] = {
+      {"no room for the Hall of Fame window leaves the board as it was",
+       [&] {
+         const platform::HeadlessDevice::Config noRoom{
+             .startTime = start, .freeHeap = 0, .freeDisk = 0};
+         InstallFresh(noRoom);
+         ReachBoard();
+         Wait(500);
+         EXPECT_FALSE(Run());
+         boardBeforeFames = screen();
+         InstallFresh(noRoom);
+         ReachBoard();
+         Wait(500);
+         Click(kFamesX, kFamesY);
+         Wait(300);
+         Type("x");  // ends the message
+         Wait(300);
+         Click(FieldX(0), kFieldY);  // the colour already chosen: the field looks the same
+         Wait(300);
+       },
+       [&] {
+         int changed = 0;
+         for (int y = 0; y < platform::kScreenHeight; ++y) {
+           for (int x = 0; x < platform::kScreenWidth; ++x) {
+             const bool inPanel = x >= 14 && x <= 311 && y >= 370 && y <= 466;
+             changed += !inPanel && Pixel(x, y) != boardBeforeFames[y * platform::kScreenWidth + x];
+           }
+         }
+         EXPECT_EQ(changed, 0) << "pixels outside the message panel";
+       }},
+      {"keys typed before the name prompt are not part of the name",
+       [&] {
+         InstallFresh({.startTime = start});
+         ReachBoard();
+         EXPECT_FALSE(Run());
+         hidden = state().hiddenCombination;
+         InstallFresh({.startTime = start});
+         ReachBoard();
+         Type("Bob\r");  // during play
+         PlaceGuess(1, hidden);
+         Click(kOkX, kOkY);
+         Wait(2000);
+         Type("Eva\r");
+         Wait(200);
+         Click(kEndeX, kTopY);
+       },
+       [&] {
+         const std::string file = testsupport::FileText("Fames.wdh");
+         ASSERT_EQ(file.size(), 2580u);
+         EXPECT_EQ(file.substr(0, 4),
+                   "\x03"
+                   "Eva");
+         EXPECT_EQ(file[256], 1) << "attempts";
+       }},
+      {"a trainer combination with a repeat does not go on into Level I",
+       [&] {
+         InstallFresh({.startTime = start});
+         ReachBoard();
+         Click(kLevelIIX, kTopY);
+         EXPECT_FALSE(Run());
+         const shell::Combination levelII = state().hiddenCombination;
+         ASSERT_LT(std::set<int>(levelII.begin(), levelII.end()).size(), 4u)
+             << "choose a start time whose Level II pick repeats a colour";
+         InstallFresh({.startTime = start});
+         ReachBoard();
+         Click(kLevelIIX, kTopY);
+         Wait(1000);
+         Click(kTrainerX, kTopY);
+         Wait(1000);
+         Click(kLevelIX, kTopY);
+         Wait(1000);
+       },
+       [&] {
+         EXPECT_EQ(state().level, 1);
+         const shell::Combination now = state().hiddenCombination;
+         EXPECT_EQ(std::set<int>(now.begin(), now.end()).size(), 4u) << "four different colours";
+         EXPECT_EQ(state().trainerMode, 0);
+         EXPECT_EQ(state().trainerToggle, 0);
+         EXPECT_EQ(Pixel(kTrainerButtonX + 1, 2), 11) << "the Trainer button is raised";
+         EXPECT_EQ(testsupport::ReadLine(17, 450, 36, 15), " *      im No-Trainer-Modus        *");
+       }},
+      {"a held button carried from the deciding O.K. onto the row changes no peg",
+       [&] {
+         InstallFresh({.startTime = {9, 30, 0, 0}});
+         ReachBoard();
+         for (int n = 1; n <= 9; ++n) {
+           PlaceGuess(n, kSteadyGuess);
+           Click(kOkX, kOkY);
+         }
+         PlaceGuess(10, kSteadyGuess);
+         MoveTo(kOkX, kOkY);
+         Press(kLeft);
+         Wait(40);
+         MoveTo(lastRowX, kHoleY[0]);  // off "O.K.", which ends the game, onto hole 1
+         Wait(2000);
+         Release();
+         Wait(200);
+       },
+       [&] {
+         ASSERT_EQ(state().gameOver, 1);
+         EXPECT_EQ(state().selectedColour, kSteadyGuess[3]);
+         EXPECT_EQ(Pixel(lastRowX, kHoleY[0]), kSteadyGuess[0]) << "the scored peg";
+       }},
+      {"the instructions name the mouse buttons the way the game uses them",
+       [&] {
+         InstallFresh({});
+         Type("\r");
+         Wait(200);
+       },
+       [&] {
+         const std::string picks =
+             "der sogenannten Farbfelder durch anklicken mit der Maus (linke Taste)";
+         const std::string takes =
+             "mit der Maus (rechte Taste) wieder herausnehmen, oder man klickt mit einer an-";
+         EXPECT_EQ(testsupport::ReadLine(10, 100, static_cast<int>(picks.size()), 0), picks);
+         EXPECT_EQ(testsupport::ReadLine(10, 124, static_cast<int>(takes.size()), 0), takes);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove("Fames.wdh");
+    c.play();
+    Run();
+    c.check();
+  }
+}
+
 }  // namespace
