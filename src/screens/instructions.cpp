@@ -25,11 +25,11 @@ const Line kRules[] = {
     {64, "vermögen benötigt, um die Farbkombination der verdeckten Stecker mit möglichst"},
     {76, "wenigen Versuchen herauszubekommen."},
     {88, "Die Farbe des Steckers, welchen man setzen möchte, läßt sich mit Hilfe"},
-    {100, "der sogenannten Farbfelder durch anklicken mit der Maus (rechte Taste)"},
+    {100, "der sogenannten Farbfelder durch anklicken mit der Maus (linke Taste)"},
 };
 const Line kChanging[] = {
     {112, "verändern. Einen bereits gesetzten Stecker kann man durch anklicken"},
-    {124, "mit der Maus (linke Taste) wieder herausnehmen, oder man klickt mit einer an-"},
+    {124, "mit der Maus (rechte Taste) wieder herausnehmen, oder man klickt mit einer an-"},
     {136, "deren Farbe an dieser Stelle, dann werden die Stecker ausgewechselt."},
     {148, "Nach dem Anklicken auf dem O.K.-Feld wertet der Kolorix die gesteckte"},
     {160, "Kombination aus."},
