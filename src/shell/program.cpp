@@ -6,6 +6,7 @@
 #include "platform/graphics.h"
 #include "platform/services.h"
 #include "rules/announcements.h"
+#include "rules/guess_check.h"
 #include "rules/hidden_combination.h"
 #include "rules/placing.h"
 #include "rules/scoring.h"
@@ -24,6 +25,15 @@ namespace {
 // How one pass of the inner loop ends.
 enum class PassResult { nextPass, newGame, shutDown };
 
+// A combination kept from Level II may repeat a colour, which Level I turns down in every
+// guess; such a game could never be won. Trainer mode ends instead, as after a trainer win,
+// so a fresh combination is picked and the announcement does not promise the old one.
+void LeaveTrainerMode(GameState& state) {
+  state.trainerMode = 0;
+  state.trainerToggle = 0;
+  ui::DrawButton(410, 2, "Trainer");
+}
+
 void StartGame(GameState& state) {
   platform::ShowPointer();
   state.newGameRequested = 0;
@@ -32,6 +42,10 @@ void StartGame(GameState& state) {
   state.gameOver = 0;
   EraseAttemptNumber();
   ShowAttemptNumber(1);
+  if (state.trainerMode == 1 &&
+      rules::RejectionLines(state.level, state.hiddenCombination).has_value()) {
+    LeaveTrainerMode(state);
+  }
   if (state.trainerMode == 0) {
     if (state.level == 1) {
       rules::PickCombinationLevelI(state.hadPreviousGame, state.hiddenCombination);
