@@ -122,6 +122,8 @@ PassResult RunPass(GameState& state) {
         state.newGameRequested = 0;
         return PassResult::newGame;
       }
+      // The rows of an ended game stay as they were scored, even under a button still held.
+      if (state.gameOver == 1) return PassResult::nextPass;
     }
   }
   PollColourFields(state);
