@@ -37,6 +37,17 @@ constexpr int kPanelLinePitch = 12;
 
 constexpr int kRowPitch = 26;
 
+// Paints its grey interior only over a picture it can put back. Without room for the board
+// beneath, the board stays as it was and the panel's message says why; painted over, its
+// broken outlines would let the next pressed colour field flood the whole board.
+class HallOfFameWindow : public ui::PopupWindow {
+ public:
+  using PopupWindow::PopupWindow;
+  void paint() override {
+    if (saveOk) PopupWindow::paint();
+  }
+};
+
 int RowCentre(int row) {
   return kRowPitch * row + 62;
 }
@@ -129,7 +140,7 @@ void ShowHallOfFame() {
   // Owned here, so leaving by any way (a quit request included) puts the board back and
   // deletes the window's temporary files.
   auto window =
-      std::make_unique<ui::PopupWindow>(kWindowLeft, kWindowTop, kWindowRight, kWindowBottom);
+      std::make_unique<HallOfFameWindow>(kWindowLeft, kWindowTop, kWindowRight, kWindowBottom);
   window->open();
   if (!window->lastSaveOk()) {
     ShowNoRoomMessage();

@@ -332,13 +332,13 @@ TEST_F(HallOfFameScreenTest, WithoutRoomTheMessageWaitsForAKeyOrALeftClick) {
       EXPECT_EQ(ReadLine(17, 378 + 12 * k, static_cast<int>(std::string(lines[k]).size()), 15),
                 lines[k]);
     }
+    // Only the message panel changed; the board beneath the window that never opened is
+    // as it was.
     for (int y = 0; y < 480; ++y) {
       for (int x = 0; x < 640; ++x) {
         const int pixel = Pixel(x, y);
         if (x >= 14 && x <= 311 && y >= 370 && y <= 466) {
           ASSERT_TRUE(pixel == 0 || pixel == 15) << x << "," << y;
-        } else if (x >= 150 && x <= 490 && y >= 30 && y <= 430) {
-          ASSERT_EQ(pixel, 7) << x << "," << y;
         } else {
           ASSERT_EQ(pixel, before[y * 640 + x]) << x << "," << y;
         }
@@ -367,9 +367,16 @@ TEST_F(HallOfFameScreenTest, PlantedLinkIsLeftAloneWhicheverAreaItBlocks) {
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(planted)));
     EXPECT_EQ(TempFiles(), std::vector<std::string>{planted});
     const bool blocksBoard = std::string(planted) == "WIN00002.TMP";
-    EXPECT_EQ(platform::Screen() == before, !blocksBoard);
-    if (blocksBoard) {
-      EXPECT_EQ(Pixel(400, 100), 7);
+    EXPECT_EQ(ReadLine(17, 378, 14, 15) == "Nicht gen\x81gend", blocksBoard);
+    if (!blocksBoard) {
+      EXPECT_TRUE(platform::Screen() == before);
+    }
+    // The message takes the panel; the board was never painted over.
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        if (x >= 14 && x <= 311 && y >= 370 && y <= 466) continue;
+        ASSERT_EQ(Pixel(x, y), before[y * 640 + x]) << x << "," << y;
+      }
     }
     fs::remove(planted);
   }
