@@ -15,17 +15,26 @@ constexpr std::size_t kMaxNameLength = 21;
 constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kCarriageReturn = 13;
 
+// Keys typed during play, on the instructions or while the table was shown were meant for
+// no name; a key without a character goes with its scan code.
+void DropWaitingKeys() {
+  while (platform::IsKeyWaiting()) platform::WaitForKey();
+}
+
 }  // namespace
 
 void EnterPlayerName(std::string& playerName) {
   platform::SetDrawingColour(14);
   platform::DrawText(20, kNameY, "Name: -->                     <--");
+  DropWaitingKeys();
   int cursor = kFirstNameX;
   std::uint8_t key = 0;
   while (key != kCarriageReturn || playerName.empty()) {
     if (!platform::IsKeyWaiting()) continue;
     key = platform::WaitForKey();
-    // A cursor or function key arrives as 0 and its scan code; its scan code is no letter.
+    // A key without a character arrives as 0 and then its scan code. The scan code is no
+    // typed character, yet many equal a character's code (the up arrow's 72 is "H", the
+    // left arrow's 75 "K", F1's 59 ";"), so it is dropped before the name rules see it.
     if (key == 0) {
       platform::WaitForKey();
       continue;

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "halloffame/table.h"
@@ -47,6 +48,13 @@ class EndOfGameScreenTest : public testsupport::HeadlessFixture {
   }
   static std::string Padded(const std::string& cp437) {
     return cp437 + std::string(37 - std::min<std::size_t>(cp437.size(), 37), ' ');
+  }
+
+  // Keys for a name entry, typed once its prompt is up: the congratulation and the reveal
+  // take under a second of virtual time. Keys typed earlier are dropped by the prompt.
+  void TypeAtPrompt(std::string_view keys) {
+    Wait(2000);
+    Type(keys);
   }
 
   int ClickTones() {
@@ -187,7 +195,7 @@ TEST_F(EndOfGameScreenTest, ResultEqualToEntryTenAsksForANameAndPushesEntryTenOu
   halloffame::hallOfFame[9] = {"Zehnter", 9, 1};
   state.attempt = 9;
   state.level = 2;
-  Type("Eva\r");
+  TypeAtPrompt("Eva\r");
   rules::EndWonGame(state, lines);
 
   // Before the older 9 in slot 9; the old slot 10 drops out.
@@ -246,7 +254,7 @@ class NameEntryTest : public EndOfGameScreenTest {
 };
 
 TEST_F(NameEntryTest, PromptIsYellowAndCharactersFollowFromNinetyTwo) {
-  Type("Ute\r");
+  TypeAtPrompt("Ute\r");
   EXPECT_EQ(RunEntry(), "Ute");
   EXPECT_EQ(PromptRow(), "Name: -->Ute                  <--");
   EXPECT_EQ(testsupport::ReadLine(92, 450, 3, kYellow), "Ute");
@@ -254,7 +262,7 @@ TEST_F(NameEntryTest, PromptIsYellowAndCharactersFollowFromNinetyTwo) {
 }
 
 TEST_F(NameEntryTest, TakesTwentyOneCharactersAndIgnoresTheTwentySecondSilently) {
-  Type("abcdefghijklmnopqrstuvw\r");
+  TypeAtPrompt("abcdefghijklmnopqrstuvw\r");
   EXPECT_EQ(RunEntry(), "abcdefghijklmnopqrstu");
   EXPECT_EQ(PromptRow(), "Name: -->abcdefghijklmnopqrstu<--");
   EXPECT_EQ(ClickTones(), 21);
@@ -267,7 +275,7 @@ TEST_F(NameEntryTest, BackspaceErasesTheLastCharacterWithABlackBlock) {
   platform::SetBackgroundColour(7);
   platform::ClearDrawingArea();
   platform::SetDrawingArea(0, 0, 639, 479, false);
-  Type("abc\b\bx\r");
+  TypeAtPrompt("abc\b\bx\r");
   EXPECT_EQ(RunEntry(), "ax");
   EXPECT_EQ(PromptRow(), "Name: -->ax                   <--");
   EXPECT_EQ(testsupport::ReadCell(108, 446, 0), '\xDB');  // where 'c' was
@@ -276,31 +284,40 @@ TEST_F(NameEntryTest, BackspaceErasesTheLastCharacterWithABlackBlock) {
 }
 
 TEST_F(NameEntryTest, BackspaceAtTheFirstPlaceAndEnterWithoutANameDoNothing) {
-  Type("\b\r\b\rZ\r");
+  TypeAtPrompt("\b\r\b\rZ\r");
   EXPECT_EQ(RunEntry(), "Z");
   EXPECT_EQ(PromptRow(), "Name: -->Z                    <--");
   EXPECT_EQ(ClickTones(), 1);
 }
 
+TEST_F(NameEntryTest, KeysWaitingBeforeThePromptAreNoPartOfTheName) {
+  // Typed during play: a name, a cursor key (0 and the code of "H") and Enter.
+  for (const char key : std::string{'B', 'o', 'b', '\0', 'H', '\r'}) {
+    Device().PushKey(static_cast<std::uint8_t>(key));
+  }
+  TypeAtPrompt("Eva\r");
+  EXPECT_EQ(RunEntry(), "Eva");
+  EXPECT_EQ(PromptRow(), "Name: -->Eva                  <--");
+  EXPECT_EQ(ClickTones(), 3);
+}
+
 TEST_F(NameEntryTest, EnterAloneKeepsWaitingForAName) {
   graceMs = 2000;
-  Type("\r");
+  TypeAtPrompt("\r");
   EXPECT_THROW(RunEntry(), platform::InputExhausted);
   EXPECT_EQ(ClickTones(), 0);
 }
 
 TEST_F(NameEntryTest, UmlautsAndSharpSAreAcceptedOtherKeysIgnoredWithoutASound) {
-  Type(ToCp437("Jörg Groß-Ä!?"));
-  Type(std::string{'.', ',', '\x1B', '\t', '\x82', '\xFF', '_', '@', '\x7F'});
-  Type("\r");
+  TypeAtPrompt(ToCp437("Jörg Groß-Ä!?") +
+               std::string{'.', ',', '\x1B', '\t', '\x82', '\xFF', '_', '@', '\x7F', '\r'});
   EXPECT_EQ(RunEntry(), ToCp437("Jörg Groß-Ä!?"));
   EXPECT_EQ(ClickTones(), 13);
 }
 
 TEST_F(NameEntryTest, CursorAndFunctionKeysTypeNothing) {
   // Left arrow, F1 and Del arrive as 0 and a scan code that happens to be a letter's code.
-  Type(std::string{'A', '\0', 'K', '\0', ';', '\0', 'S', 'b'});
-  Type("\r");
+  TypeAtPrompt(std::string{'A', '\0', 'K', '\0', ';', '\0', 'S', 'b', '\r'});
   EXPECT_EQ(RunEntry(), "Ab");
   EXPECT_EQ(ClickTones(), 2);
 }
