@@ -32,6 +32,8 @@ namespace {
 
 // Mouse reads that cover a whole pass of the main loop, which reads about fifteen times.
 constexpr std::uint64_t kReadsPerPass = 25;
+// Key tests after "O.K." that take the name entry past its dropping of waiting keys.
+constexpr std::uint64_t kKeyTestsBeforeTyping = 3;
 // Virtual time without one completed action before the program counts as stuck.
 constexpr std::uint64_t kStuckMs = 10 * 60 * 1000;
 // Games before the heap is taken as settled, and how far it may rise above that.
@@ -126,17 +128,26 @@ bool Player::RunQueue() {
         for (const char key : action.keys) device_.PushKey(static_cast<std::uint8_t>(key));
         break;
       case Action::kWaitReads:
-        if (!waiting_) {
-          waiting_ = true;
-          readsTarget_ = device_.MouseReads() + action.reads;
-        }
-        if (device_.MouseReads() < readsTarget_) return false;
-        waiting_ = false;
-        lastProgressMs_ = device_.NowMs();
+        if (!Waited(device_.MouseReads(), action.reads)) return false;
+        break;
+      case Action::kWaitKeyTests:
+        if (!Waited(device_.KeyTests(), action.reads)) return false;
         break;
     }
     queue_.pop_front();
   }
+  return true;
+}
+
+// Whether `count` has gone `more` beyond where it stood when this wait began.
+bool Player::Waited(std::uint64_t count, std::uint64_t more) {
+  if (!waiting_) {
+    waiting_ = true;
+    readsTarget_ = count + more;
+  }
+  if (count < readsTarget_) return false;
+  waiting_ = false;
+  lastProgressMs_ = device_.NowMs();
   return true;
 }
 
@@ -185,7 +196,6 @@ void Player::DecideOnBoard() {
   if (!expectedName_.empty()) CheckNameEntered();
   if (state.gameOver == 1 && !gameCounted_) AfterGame();
   if (Done()) {
-    if (!noRoomTried_ && Chance(50)) return OpenHallOfFameWithoutRoom();
     ClickInBox(kEnde.left, kEnde.top, kEnde.right, kEnde.bottom);
     quitSent_ = true;
     return;
@@ -291,14 +301,23 @@ void Player::PressOk() {
                     .x = kOk.left + Below(kOk.right - kOk.left + 1),
                     .y = kOk.top + Below(kOk.bottom - kOk.top + 1)});
   Hold(1);
-  // Typed as the button comes up: the keys wait in the buffer for the entry.
   queue_.push_back({.kind = Action::kButtons, .buttons = 0});
-  if (!name.empty()) Type(name);
+  if (!name.empty()) {
+    // The prompt drops the keys already waiting (its first key test); the name comes once
+    // the entry itself reads the keyboard.
+    queue_.push_back({.kind = Action::kWaitKeyTests, .reads = kKeyTestsBeforeTyping});
+    Type(name);
+  }
   queue_.push_back({.kind = Action::kWaitReads, .reads = kReadsPerPass});
 }
 
+// Now and then with neither heap nor disk: the message comes instead, and the board checks
+// that follow see that the board was left as it was.
 void Player::OpenHallOfFame() {
-  if (Chance(60)) {
+  const int room = Below(100);
+  if (room < 10) {
+    device_.ReportFreeSpace(0, 0);
+  } else if (room < 64) {
     device_.ReportFreeSpace(0, kPlenty);  // the pictures go to WIN*.TMP files
   } else {
     device_.ReportFreeSpace(kPlenty, kPlenty);
@@ -306,16 +325,6 @@ void Player::OpenHallOfFame() {
   ClickInBox(kFames.left, kFames.top, kFames.right, kFames.bottom);
   place_ = Place::window;
   ++tally_.windows;
-}
-
-// Neither heap nor disk: the window's rectangle stays painted over the board, and the
-// frames it broke let the next pressed colour field flood the face, as the game does.
-// So this comes last, before "ENDE !", where no board check follows.
-void Player::OpenHallOfFameWithoutRoom() {
-  noRoomTried_ = true;
-  device_.ReportFreeSpace(0, 0);
-  ClickInBox(kFames.left, kFames.top, kFames.right, kFames.bottom);
-  place_ = Place::window;
 }
 
 // Keys for the name entry: name characters, Backspace, characters a name may not hold,

@@ -50,10 +50,10 @@ class Player {
 
  private:
   struct Action {
-    enum Kind { kMove, kButtons, kKeys, kWaitReads } kind;
+    enum Kind { kMove, kButtons, kKeys, kWaitReads, kWaitKeyTests } kind;
     int x = 0, y = 0, buttons = 0;
     std::string keys = {};
-    std::uint64_t reads = 0;  // mouse reads to wait for
+    std::uint64_t reads = 0;  // mouse reads or key tests to wait for
   };
   enum class Place { intro, instructions, board, window };
 
@@ -63,6 +63,7 @@ class Player {
   void Type(const std::string& keys);
   void Hold(int buttons);  // press (or release) and wait a pass
   bool RunQueue();
+  bool Waited(std::uint64_t count, std::uint64_t more);
 
   // Decisions, made whenever the last action is complete.
   void Decide();
@@ -72,7 +73,6 @@ class Player {
   void PlayGuess();
   void PressOk();
   void OpenHallOfFame();
-  void OpenHallOfFameWithoutRoom();
   std::string RandomName();
   shell::Combination PlanGuess();
 
@@ -100,7 +100,6 @@ class Player {
   Place place_ = Place::intro;
   bool newGamePending_ = false;
   bool gameCounted_ = false;
-  bool noRoomTried_ = false;
   bool quitSent_ = false;
   bool trainerWon_ = false;
   bool lastOkWon_ = false;

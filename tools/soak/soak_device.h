@@ -1,6 +1,7 @@
 // The headless device as the soak needs it: it counts the program's mouse reads (so the
-// player can hold a press until the program has seen it), keeps no tone log (a log would
-// grow for ever), and reports whatever free heap and disk the player asks for.
+// player can hold a press until the program has seen it) and key tests (so a name is typed
+// once the entry reads the keyboard), keeps no tone log (a log would grow for ever), and
+// reports whatever free heap and disk the player asks for.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@ class SoakDevice : public platform::HeadlessDevice {
   explicit SoakDevice(Config config) : HeadlessDevice(config) {}
 
   std::uint64_t MouseReads() const { return mouseReads_; }
+  std::uint64_t KeyTests() const { return keyTests_; }
   // Tones of 1000 Hz, the Hall of Fame file's failure tones, and the length of the last.
   std::uint64_t FileTones() const { return fileTones_; }
   std::uint64_t LastFileToneMs() const { return lastFileToneMs_; }
@@ -25,6 +27,10 @@ class SoakDevice : public platform::HeadlessDevice {
   platform::MouseState Mouse() override {
     ++mouseReads_;
     return HeadlessDevice::Mouse();
+  }
+  bool KeyWaiting() override {
+    ++keyTests_;
+    return HeadlessDevice::KeyWaiting();
   }
   void ToneOn(int hertz) override {
     if (hertz == 1000 && !fileToneOn_) {
@@ -42,6 +48,7 @@ class SoakDevice : public platform::HeadlessDevice {
 
  private:
   std::uint64_t mouseReads_ = 0;
+  std::uint64_t keyTests_ = 0;
   std::uint64_t fileTones_ = 0;
   std::uint64_t fileToneStartMs_ = 0;
   std::uint64_t lastFileToneMs_ = 0;
