@@ -1,9 +1,9 @@
 // Keyboard text from arbitrary bytes, as the window delivers it: runs of UTF-8 text go
 // through the code page 437 mapping, and each control byte stands for one key-down
 // (Enter, Backspace, the function, cursor and keypad keys). The resulting key bytes feed
-// the Hall of Fame name entry, which must end with a name of 1 to 21 name characters,
-// echo exactly that name, draw nothing outside its line and leave the keys after its
-// Enter in the buffer.
+// the Hall of Fame name entry, which must drop what was typed before its prompt, end with
+// a name of 1 to 21 name characters, echo exactly that name, draw nothing outside its line
+// and leave the keys after its Enter in the buffer.
 #include <SDL_keycode.h>
 
 #include <cstddef>
@@ -24,6 +24,8 @@ namespace {
 constexpr std::size_t kLongestName = 21;
 constexpr int kNameX = 92;
 constexpr int kNameY = 450;
+// Virtual milliseconds without a waiting key before the player types the name.
+constexpr std::uint64_t kQuietBeforeTypingMs = 5;
 
 struct KeyDown {
   SDL_Keycode key;
@@ -105,7 +107,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   platform::HeadlessDevice::Config config;
   config.timeLimitMs = 20 * keys.size() + 1000;  // a hang becomes a finding, not a stall
   platform::HeadlessDevice& device = fuzzsupport::FreshDevice(config);
-  for (const char key : keys) device.PushKey(static_cast<std::uint8_t>(key));
+  // A name and the same keys typed before the prompt count for nothing. Typed again once
+  // the buffer has stood empty a while, after the prompt dropped them, the keys make the name.
+  const auto type = [&device](const std::string& typed) {
+    for (const char key : typed) device.PushKey(static_cast<std::uint8_t>(key));
+  };
+  type("Bob\r" + keys);
+  std::uint64_t emptyMs = 0;
+  bool typedAgain = false;
+  device.SetTickHook([&](std::uint64_t) {
+    emptyMs = device.KeysWaiting() == 0 ? emptyMs + 1 : 0;
+    if (!typedAgain && emptyMs == kQuietBeforeTypingMs) {
+      typedAgain = true;
+      type(keys);
+    }
+  });
   platform::SelectFont(platform::kBitmapFont, 1);
   platform::AlignText(platform::kLeftText, platform::kCentreTextVertically);
   const platform::ScreenPixels before = platform::Screen();
