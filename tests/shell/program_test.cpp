@@ -461,7 +461,7 @@ TEST_F(ProgramTest, QuitWhileTheHardwareMessageWaitsEndsWithoutSaving) {
 // Places where a player once met a fault, each played through the whole program: how it is
 // played, and what the player must find afterwards.
 TEST_F(ProgramTest, PlayStaysSoundWhereItOnceWentWrong) {
-  constexpr int kFamesX = 40, kFamesY = 77;
+  constexpr int kFamesX = 40, kFamesY = 77, kWindowOkX = 322, kWindowOkY = 406;
   const int lastRowX = shell::RowCentreX(10);
   const auto screen = [] {
     return std::vector<int>(platform::Screen().begin(), platform::Screen().end());
@@ -503,6 +503,7 @@ TEST_F(ProgramTest, PlayStaysSoundWhereItOnceWentWrong) {
            }
          }
          EXPECT_EQ(changed, 0) << "pixels outside the message panel";
+         EXPECT_EQ(Device().KeysWaiting(), 0u) << "the message has taken the key";
        }},
       {"keys typed before the name prompt are not part of the name",
        [&] {
@@ -511,7 +512,16 @@ TEST_F(ProgramTest, PlayStaysSoundWhereItOnceWentWrong) {
          EXPECT_FALSE(Run());
          hidden = state().hiddenCombination;
          InstallFresh({.startTime = start});
-         ReachBoard();
+         Type("\r");
+         Wait(20);
+         Type("Al");  // on the instructions
+         Click(40, 14);
+         Wait(20);
+         Click(kFamesX, kFamesY);
+         Wait(300);
+         Type("Cy");  // while the Hall of Fame is shown
+         Click(kWindowOkX, kWindowOkY);
+         Wait(300);
          Type("Bob\r");  // during play
          PlaceGuess(1, hidden);
          Click(kOkX, kOkY);
