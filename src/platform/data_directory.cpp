@@ -3,6 +3,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -25,6 +27,13 @@ std::error_code TryCreatingAFile(const fs::path& directory) {
   ::close(fd);
   ::unlink(probe.c_str());
   return {};
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
 }
 
 }  // namespace
@@ -53,6 +62,21 @@ std::string EnterDataDirectory(const std::string& directory) {
   fs::current_path(directory, error);
   if (error) return "cannot enter the data directory " + quoted + ": " + error.message();
   return {};
+}
+
+std::string ExistingNameIgnoringCase(const std::string& name) {
+  std::error_code error;
+  if (fs::exists(name, error)) return name;
+  std::string found;
+  for (fs::directory_iterator entry(".", error); !error && entry != fs::directory_iterator();
+       entry.increment(error)) {
+    const std::string candidate = entry->path().filename().string();
+    if (SameIgnoringCase(candidate, name) && entry->is_regular_file(error) &&
+        (found.empty() || candidate < found)) {
+      found = candidate;
+    }
+  }
+  return found.empty() ? name : found;
 }
 
 }  // namespace platform

@@ -19,4 +19,9 @@ std::string UserDataDirectory(const EnvironmentLookup& environment);
 // saying what went wrong.
 std::string EnterDataDirectory(const std::string& directory);
 
+// `name` when the current directory has a file of that name; else the name of a file that
+// differs from it only in letter case (a file copied from a DOS disk is often in capitals),
+// the first in sorted order; else `name`.
+std::string ExistingNameIgnoringCase(const std::string& name);
+
 }  // namespace platform
