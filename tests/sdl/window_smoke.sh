@@ -205,7 +205,7 @@ if command -v python3 >/dev/null; then
   echo "ok: the click tone lasts 10 ms at 2000 Hz ($(tr '\n' ';' <"$work/tones"))"
 fi
 
-# ---- Started in a window with a data directory: framed, not full-screen, the title and the
+# ---- Started in a window with a data directory: not full-screen, the title and the
 # icon set, and the Hall of Fame (and nothing else) in the data directory.
 # (This window manager shows every window at the full screen size, so the state tells.)
 full_screen_state() { xprop -id "$window" _NET_WM_STATE | grep -c _NET_WM_STATE_FULLSCREEN || true; }
@@ -214,6 +214,7 @@ sleep 1
 grep -q '^fullscreen$' "$work/trace" && fail "--window: the game went full-screen"
 [ "$(full_screen_state)" -eq 0 ] || fail "--window: the window is full-screen"
 [ "$(xdotool getwindowname "$window")" = Kolorix ] || fail "--window: the title"
+xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "--window: no 64 x 64 icon"
 expect_screen "intro, --window"
 xdotool key F11
 wait_for_trace '^fullscreen$'

@@ -16,6 +16,7 @@
 #include "platform/sdl/key_mapping.h"
 #include "platform/sdl/terminal.h"
 #include "platform/sdl/video_driver_choice.h"
+#include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_manager_size.h"
 
 namespace platform::sdl {
@@ -182,6 +183,7 @@ bool WindowDevice::OpenGraphics() {
   windowedSizeChosen_ = startInWindow_;
   if (window_ != nullptr) {
     SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
+    SetWindowIcon(window_);
     if (startInWindow_) TrustRealWindowSize(window_);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
