@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/data_directory.h"
@@ -55,7 +56,10 @@ int main(int argc, char** argv) {
     case shell::CommandAction::play:
       break;
   }
+  // Made before the move into the data directory, so that test hooks naming files relative to
+  // where the game was started still find them.
+  auto device = std::make_unique<platform::sdl::WindowDevice>(line.startInWindow);
   if (const int failed = EnterDataDirectory(line)) return failed;
-  platform::InstallDevice(std::make_unique<platform::sdl::WindowDevice>(line.startInWindow));
+  platform::InstallDevice(std::move(device));
   return shell::RunProgram();
 }
