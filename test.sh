@@ -6,6 +6,9 @@ scripts/install-deps.sh test
 cmake --preset default
 cmake --build --preset default
 ctest --preset default
+# The Debian package: built once from a scratch copy, checked with lintian, installed, run
+# and removed.
+scripts/package-test.sh
 # Every test again under AddressSanitizer and UndefinedBehaviorSanitizer; the first error halts.
 cmake --preset asan-ubsan
 cmake --build --preset asan-ubsan

@@ -4,6 +4,7 @@
 
 #include "halloffame/fames_file.h"
 #include "halloffame/record.h"
+#include "platform/data_directory.h"
 #include "platform/graphics.h"
 #include "platform/record_file.h"
 #include "platform/services.h"
@@ -18,7 +19,7 @@ void ClearHallOfFame() {
 
 void LoadHallOfFame() {
   platform::RecordFile file;
-  if (file.OpenExisting(kFileName, kRecordSize) != 0) {
+  if (file.OpenExisting(platform::ExistingNameIgnoringCase(kFileName), kRecordSize) != 0) {
     platform::Beep(1000, 10);
   } else {
     std::vector<std::uint8_t> record;

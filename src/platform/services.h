@@ -14,7 +14,7 @@ namespace platform {
 // Thrown from any poll point once the user asked to quit; the shell catches it and takes
 // the regular end. Unwinding closes open windows.
 struct QuitRequest {};
-// Thrown to end the program from wherever it is (the text-screen failures); exit code 0.
+// Thrown to end the program from wherever it is (the text-screen failures); exit code 1.
 struct ProgramEnd {};
 
 // Quit requests are not raised while the regular end itself is running.
@@ -59,7 +59,7 @@ void ClearTextScreen();
 void WriteTextLine(std::string_view cp437);
 std::string ReadTextLine();
 
-// Ends the program with exit code 0 (throws ProgramEnd).
+// Ends a program that cannot start, with exit code 1 (throws ProgramEnd).
 [[noreturn]] void EndProgram();
 
 }  // namespace platform

@@ -191,6 +191,8 @@ int RunProgram() {
     }
     ShutDown();
   } catch (const platform::ProgramEnd&) {
+    // The display or the mouse is missing: a launcher or script must see the failure.
+    return 1;
   } catch (const platform::QuitRequest&) {
     // Asked to quit before the graphics started: there is nothing to save yet.
   }

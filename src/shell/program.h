@@ -3,7 +3,8 @@
 
 namespace shell {
 
-// Runs the whole program; returns the exit code (always 0).
+// Runs the whole program; returns the exit code: 0 for a regular end, 1 when the machine
+// cannot run the game (its message has been shown).
 int RunProgram();
 
 }  // namespace shell

@@ -81,7 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   device.SetTickHook(tick);
   try {
     tick(0);
-    FUZZ_CHECK(shell::RunProgram() == 0);
+    // 1 only for a machine that cannot run the game; a quit during the intro still ends
+    // regularly on a machine without a mouse.
+    const bool canStart =
+        script.config.display == platform::DisplayKind::vga && script.config.mouseDriver;
+    const int status = shell::RunProgram();
+    FUZZ_CHECK(status == 0 || (status == 1 && !canStart));
     runner.FinishAfterProgramEnd();
   } catch (const platform::InputExhausted&) {
     FUZZ_CHECK(scriptEnded);  // not the device's time limit: the script ran to its end

@@ -3,7 +3,7 @@
 # picture (scale, letterbox offset and black bars), clicks against the logical coordinates
 # the game saw, keys against the bytes it received, full-screen toggling, and the regular
 # end through the close button and the quit signals. Without a display it must print the
-# hardware message and end cleanly.
+# hardware message and end with exit code 1.
 #
 # Usage: window_smoke.sh KOLORIX CLOSE_WINDOW
 # Exit code 77 (skipped) when the X tools are missing.
@@ -66,25 +66,27 @@ stop_x() {
   wait "$wm" "$xvfb" 2>/dev/null || true
 }
 
-start_game() {
+start_game() {  # options for the game
   rm -rf "$work/run" "$work/trace" "$work/picture.ppm"
   mkdir "$work/run"
   (cd "$work/run" && KOLORIX_TRACE="$work/trace" KOLORIX_TRACE_PICTURE="$work/picture.ppm" \
     SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
-    exec "$kolorix" </dev/null >"$work/stdout" 2>"$work/stderr") &
+    exec "$kolorix" "$@" </dev/null >"$work/stdout" 2>"$work/stderr") &
   game=$!
   wait_for_trace '^first-frame'
   window=$(xdotool search --sync --name Kolorix | head -1)
 }
 
-# Waits for the game to end; checks the exit code and that the Hall of Fame was saved.
+# Waits for the game to end; checks the exit code and that the Hall of Fame was saved (in
+# directory $2, by default the one the game started in).
 expect_regular_end() {
+  local saved_in=${2:-$work/run}
   for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$game" 2>/dev/null && fail "$1: the game did not end"
   local code=0
   wait "$game" || code=$?
   [ "$code" -eq 0 ] || fail "$1: exit code $code"
-  [ "$(stat -c %s "$work/run/Fames.wdh" 2>/dev/null || echo 0)" -eq 2580 ] ||
+  [ "$(stat -c %s "$saved_in/Fames.wdh" 2>/dev/null || echo 0)" -eq 2580 ] ||
     fail "$1: the Hall of Fame file was not saved (10 records of 258 bytes)"
 }
 
@@ -203,6 +205,26 @@ if command -v python3 >/dev/null; then
   echo "ok: the click tone lasts 10 ms at 2000 Hz ($(tr '\n' ';' <"$work/tones"))"
 fi
 
+# ---- Started in a window with a data directory: not full-screen, the title and the
+# icon set, and the Hall of Fame (and nothing else) in the data directory.
+# (This window manager shows every window at the full screen size, so the state tells.)
+full_screen_state() { xprop -id "$window" _NET_WM_STATE | grep -c _NET_WM_STATE_FULLSCREEN || true; }
+start_game --window --data-dir "$work/data"
+sleep 1
+grep -q '^fullscreen$' "$work/trace" && fail "--window: the game went full-screen"
+[ "$(full_screen_state)" -eq 0 ] || fail "--window: the window is full-screen"
+[ "$(xdotool getwindowname "$window")" = Kolorix ] || fail "--window: the title"
+xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "--window: no 64 x 64 icon"
+expect_screen "intro, --window"
+xdotool key F11
+wait_for_trace '^fullscreen$'
+sleep 0.5
+[ "$(full_screen_state)" -eq 1 ] || fail "--window: F11 did not reach full-screen"
+"$close_window" "$window"
+expect_regular_end "--window --data-dir" "$work/data"
+[ -z "$(ls -A "$work/run")" ] || fail "--data-dir: files in the current directory: $(ls -A "$work/run")"
+echo "ok: --window --data-dir (windowed, F11 full-screen, Hall of Fame in the data directory)"
+
 # ---- The quit signals take the same regular end.
 for signal in TERM INT; do
   start_game
@@ -239,18 +261,20 @@ start_x 600 400
 mkdir -p "$work/nodisplay"
 code=0
 (cd "$work/nodisplay" && "$kolorix" </dev/null >"$work/stdout" 2>"$work/stderr") || code=$?
-[ "$code" -eq 0 ] || fail "small display: exit code $code"
+[ "$code" -eq 1 ] || fail "small display: exit code $code"
 grep -qx 'Graph: No error' "$work/stdout" || fail "small display: $(cat "$work/stdout")"
 [ -e "$work/nodisplay/Fames.wdh" ] && fail "small display: the Hall of Fame file was touched"
 echo "ok: a 600x400 display gets the hardware message"
 stop_x
 
-# ---- No display: the hardware message, a line read (end of input counts), exit 0.
+# ---- No display: only the hardware message, a line read (end of input counts), exit 1.
 mkdir -p "$work/nodisplay"
 code=0
-(cd "$work/nodisplay" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$kolorix" \
+(cd "$work/nodisplay" &&
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR "$kolorix" \
   </dev/null >"$work/stdout" 2>"$work/stderr") || code=$?
-[ "$code" -eq 0 ] || fail "no display: exit code $code"
+[ "$code" -eq 1 ] || fail "no display: exit code $code"
+[ -s "$work/stderr" ] && fail "no display: $(cat "$work/stderr")"
 grep -qx 'Graph: Graphics hardware not detected' "$work/stdout" || fail "no display: $(cat "$work/stdout")"
 grep -qx 'Es ist ein Problem mit der verfügbaren Hardware aufgetreten:' "$work/stdout" ||
   fail "no display: the message is not UTF-8"

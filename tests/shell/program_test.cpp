@@ -42,9 +42,9 @@ constexpr int kHoleY[] = {210, 250, 290, 330};
 class ProgramTest : public testsupport::HeadlessFixture {
  protected:
   // Runs the program until it ends (true) or the scripted input runs out (false).
-  bool Run() {
+  bool Run(int exitCode = 0) {
     try {
-      EXPECT_EQ(shell::RunProgram(), 0);
+      EXPECT_EQ(shell::RunProgram(), exitCode);
       return true;
     } catch (const platform::InputExhausted&) {
       return false;
@@ -96,7 +96,7 @@ TEST_F(ProgramTest, DisplayProblemsGiveTheHardwareMessageWithoutDrawing) {
     InstallFresh({.display = c.display});
     { std::ofstream("Fames.wdh", std::ios::binary) << "old"; }
     Type("\r");
-    ASSERT_TRUE(Run());
+    ASSERT_TRUE(Run(1));
     const std::string dashes(78, '-');
     EXPECT_EQ(Device().TextScreen(),
               dashes +
@@ -116,7 +116,7 @@ TEST_F(ProgramTest, WithoutAMouseDriverTheIntroComesFirstThenTheMessage) {
   Type("x");
   Wait(20);
   Type("\r");
-  ASSERT_TRUE(Run());
+  ASSERT_TRUE(Run(1));
   const std::string dashes(78, '-');
   const std::string pad(16, ' ');
   EXPECT_EQ(Device().TextScreen(),
@@ -454,7 +454,7 @@ TEST_F(ProgramTest, QuitWhileTheHardwareMessageWaitsEndsWithoutSaving) {
   ScheduleQuit(1);
   Wait(50);
   Type("\r");
-  ASSERT_TRUE(Run());
+  ASSERT_TRUE(Run(1));
   EXPECT_FALSE(fs::exists("Fames.wdh"));
 }
 

@@ -15,6 +15,8 @@
 #include "platform/sdl/display_connection.h"
 #include "platform/sdl/key_mapping.h"
 #include "platform/sdl/terminal.h"
+#include "platform/sdl/video_driver_choice.h"
+#include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_manager_size.h"
 
 namespace platform::sdl {
@@ -117,7 +119,8 @@ void WritePicture(const std::string& path, const std::uint32_t* argb) {
 
 }  // namespace
 
-WindowDevice::WindowDevice() : startUs_(MonotonicMicros()) {
+WindowDevice::WindowDevice(bool startInWindow)
+    : startInWindow_(startInWindow), startUs_(MonotonicMicros()) {
   std::signal(SIGINT, OnQuitSignal);
   std::signal(SIGTERM, OnQuitSignal);
   if (const char* path = EnvironmentPath("KOLORIX_TRACE")) trace_ = std::fopen(path, "w");
@@ -134,6 +137,7 @@ DisplayKind WindowDevice::DetectDisplay() {
   // Our own handlers turn SIGINT and SIGTERM into the regular end, in text mode too.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (!videoUp_) {
+    ChooseVideoDrivers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return DisplayKind::none;
     if (!ShowsOnScreen(SDL_GetCurrentVideoDriver())) {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -163,14 +167,24 @@ bool WindowDevice::OpenGraphics() {
   // first frames are up: switching a mapped X11 window makes SDL wait up to 100 ms for the
   // window manager, and the opening screens should not wait for that.
   SDL_Rect display{0, 0, kScreenWidth, kScreenHeight};
-  SDL_GetDisplayBounds(0, &display);
-  window_ =
-      SDL_CreateWindow("Kolorix", display.x, display.y, display.w, display.h,
-                       SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  fullScreenPending_ = true;
-  windowedSizeChosen_ = false;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (startInWindow_) {
+    // Framed at the size the first switch to a window would give it.
+    SDL_GetDisplayUsableBounds(0, &display);
+    const Size size = DefaultWindowSize(Size{display.w, display.h});
+    display = {display.x + (display.w - size.width) / 2, display.y + (display.h - size.height) / 2,
+               size.width, size.height};
+  } else {
+    SDL_GetDisplayBounds(0, &display);
+    flags |= SDL_WINDOW_BORDERLESS;
+  }
+  window_ = SDL_CreateWindow("Kolorix", display.x, display.y, display.w, display.h, flags);
+  fullScreenPending_ = !startInWindow_;
+  windowedSizeChosen_ = startInWindow_;
   if (window_ != nullptr) {
     SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
+    SetWindowIcon(window_);
+    if (startInWindow_) TrustRealWindowSize(window_);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
   if (renderer_ != nullptr) {

@@ -17,7 +17,8 @@ namespace platform::sdl {
 
 class WindowDevice final : public Device {
  public:
-  WindowDevice();
+  // `startInWindow`: a framed window at the start instead of full-screen.
+  explicit WindowDevice(bool startInWindow = false);
   WindowDevice(const WindowDevice&) = delete;
   WindowDevice& operator=(const WindowDevice&) = delete;
   ~WindowDevice() override;
@@ -75,6 +76,7 @@ class WindowDevice final : public Device {
   SDL_Cursor* cursor_ = nullptr;
   int cursorScale_ = 0;
   bool softwarePointer_ = false;
+  bool startInWindow_ = false;
   bool fullScreenPending_ = false;   // opened over the display; full-screen at the first wait
   bool windowedSizeChosen_ = false;  // the first switch to a window picks its size
 

@@ -1,0 +1,27 @@
+// The folder where the game keeps its files. The game names them without a path, so the
+// chosen folder becomes the current directory before the game starts.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+using EnvironmentLookup = std::function<const char*(const char* name)>;
+
+// $XDG_DATA_HOME/kolorix, or $HOME/.local/share/kolorix when XDG_DATA_HOME is unset or not
+// an absolute path (the rule of the XDG base directory specification); empty when neither
+// variable helps.
+std::string UserDataDirectory(const EnvironmentLookup& environment);
+
+// Creates `directory` (and its parents) if missing, checks that a file can be created in it
+// and makes it the current directory. Returns an empty string on success, else one line
+// saying what went wrong.
+std::string EnterDataDirectory(const std::string& directory);
+
+// `name` when the current directory has a file of that name; else the name of a file that
+// differs from it only in letter case (a file copied from a DOS disk is often in capitals),
+// the first in sorted order; else `name`.
+std::string ExistingNameIgnoringCase(const std::string& name);
+
+}  // namespace platform
