@@ -203,8 +203,8 @@ if command -v python3 >/dev/null; then
   echo "ok: the click tone lasts 10 ms at 2000 Hz ($(tr '\n' ';' <"$work/tones"))"
 fi
 
-# ---- The quit signals take the same regular end.
-for signal in TERM INT; do
+# ---- The quit signals take the same regular end (HUP: the terminal was closed).
+for signal in TERM INT HUP QUIT; do
   start_game
   sleep 1  # into the intro's wait
   kill -s "$signal" "$game"
@@ -257,3 +257,12 @@ grep -qx 'Es ist ein Problem mit der verfügbaren Hardware aufgetreten:' "$work/
 grep -q $'\e' "$work/stdout" && fail "no display: the terminal was sent control sequences"
 [ -e "$work/nodisplay/Fames.wdh" ] && fail "no display: the Hall of Fame file was touched"
 echo "ok: no display"
+
+# No display and stdout a pipe nobody reads: the message cannot be written, and that is no
+# reason to die of SIGPIPE.
+set +o pipefail
+(cd "$work/nodisplay" && sleep 0.2 && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER \
+  "$kolorix" </dev/null 2>"$work/stderr"; echo "exit $?" >"$work/code") | true
+set -o pipefail
+[ "$(cat "$work/code")" = "exit 0" ] || fail "no display, closed pipe: $(cat "$work/code")"
+echo "ok: no display, stdout a closed pipe, exit 0"
