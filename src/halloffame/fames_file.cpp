@@ -1,8 +1,6 @@
 #include "halloffame/fames_file.h"
 
 #include <cerrno>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/file_system.h"
 #include "platform/record_file.h"
@@ -150,17 +148,13 @@ bool ReplaceFile(const std::string& name, const std::vector<Record>& records) {
 }
 
 void RemoveAbandonedTemporaryFiles(const std::string& name) {
-  namespace fs = std::filesystem;
   const std::string target = platform::FileBehind(name);
   if (target.empty()) return;
   const std::string directory = platform::DirectoryOf(target);
   const std::string base = platform::BaseNameOf(target);
-  std::error_code error;
-  for (fs::directory_iterator entry(directory, error), end; !error && entry != end;
-       entry.increment(error)) {
-    const std::string candidate = entry->path().filename().string();
+  for (const std::string& candidate : platform::NamesIn(directory)) {
     if (!IsTemporaryNameOf(candidate, base)) continue;
-    const std::string path = (fs::path(directory) / candidate).string();
+    const std::string path = directory == "." ? candidate : directory + "/" + candidate;
     if (platform::IsOwnRegularFile(path) && !platform::HeldByARunningProgram(path)) {
       platform::DeleteFile(path);
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -78,5 +79,8 @@ class FileHold {
 bool HeldByARunningProgram(const std::string& name);
 // Whether the file is a regular file (not a link) that belongs to this process's user.
 bool IsOwnRegularFile(const std::string& name);
+// The names of the entries in a directory (without "." and ".."); empty when it cannot be
+// read.
+std::vector<std::string> NamesIn(const std::string& directory);
 
 }  // namespace platform

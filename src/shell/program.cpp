@@ -17,6 +17,7 @@
 #include "ui/colour_fields.h"
 #include "ui/frames.h"
 #include "ui/pegs.h"
+#include "ui/popup_window.h"
 
 namespace shell {
 namespace {
@@ -164,6 +165,7 @@ int RunProgram() {
     try {
       halloffame::ClearHallOfFame();
       halloffame::LoadHallOfFame();
+      ui::RemoveAbandonedWindowFiles();
       platform::SeedRandomFromTimeOfDay();
       GameState& state = ProgramState();
       state = GameState{};

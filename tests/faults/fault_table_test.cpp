@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "platform/device.h"
+#include "platform/file_system.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless_device.h"
 #include "platform/record_file_faults.h"
@@ -321,7 +322,40 @@ struct FaultCase {
   Fames fames;
   LoadTone loadTone = LoadTone::no;
   bool killedBeforeRename = false;
+  std::vector<std::string> removedAtStart = {};  // left by killed runs, cleared at start
 };
+
+// A game killed while its Hall of Fame window is open with its pictures in files.
+void KillAGameWithItsWindowOpen() {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    platform::HeadlessDevice::Config config;
+    config.freeHeap = 0;
+    config.freeDisk = 1'000'000'000;
+    auto owned = std::make_unique<CountingDevice>(config);
+    CountingDevice& device = *owned;
+    platform::InstallDevice(std::move(owned));
+    platform::ResetDrawingState();
+    Script script(device);
+    script.Click(320, 240);  // the intro
+    script.Click(40, 14);    // "Weiter"
+    script.Click(40, 77);    // "Fames"
+    script.Do([] { ::kill(::getpid(), SIGKILL); });
+    device.SetTickHook([&](std::uint64_t) { script.OnTick(); });
+    try {
+      shell::RunProgram();
+    } catch (const platform::InputExhausted&) {
+    }
+    ::_exit(1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the game was killed";
+  ASSERT_TRUE(fs::exists("WIN00002.TMP")) << "with the board's picture in its file";
+}
+
+// A running game's picture: held the way the game holds its own.
+platform::FileHold liveGamesPicture;
 
 void LimitFileSize(rlim_t bytes) {
   ::signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG instead of killing us
@@ -377,11 +411,12 @@ const FaultCase kCases[] = {
      false,
      Window::noRoom,
      Fames::replaced},
+    // A taken name is passed over for the next free number and never touched.
     {"WindowNameTakenByAFile",
      [] { WriteFile("WIN00002.TMP", "someone else's"); },
      {},
      false,
-     Window::noRoom,
+     Window::shown,
      Fames::replaced},
     {"WindowNameTakenByALink",
      [] {
@@ -390,7 +425,25 @@ const FaultCase kCases[] = {
      },
      {},
      false,
-     Window::noRoom,
+     Window::shown,
+     Fames::replaced},
+    {"WindowFileOfAKilledRun",
+     KillAGameWithItsWindowOpen,
+     {},
+     false,
+     Window::shown,
+     Fames::replaced,
+     LoadTone::no,
+     false,
+     {"WIN00002.TMP"}},
+    {"WindowFileOfARunningGame",
+     [] {
+       KillAGameWithItsWindowOpen();
+       liveGamesPicture.Take("WIN00002.TMP");
+     },
+     {},
+     false,
+     Window::shown,
      Fames::replaced},
     {"ContentsNameTaken",
      [] { WriteFile("WIN00001.TMP", "someone else's"); },
@@ -538,7 +591,10 @@ TEST_P(FaultTable, TheRunGoesOnAndNoTableIsLost) {
       << "the 100 ms tone of a table that cannot be saved";
   EXPECT_EQ(report.otherFileTones, 0);
   // Byte-identical or replaced, and nothing of ours left beside it.
-  EXPECT_EQ(ListDirectory(), Expected(before, c.fames));
+  Listing expected = Expected(before, c.fames);
+  for (const std::string& name : c.removedAtStart) expected.erase(name);
+  EXPECT_EQ(ListDirectory(), expected);
+  liveGamesPicture.Release();
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FaultTable, ::testing::ValuesIn(kCases),

@@ -353,24 +353,21 @@ TEST_F(HallOfFameScreenTest, WithoutRoomTheMessageWaitsForAKeyOrALeftClick) {
   }
 }
 
-TEST_F(HallOfFameScreenTest, PlantedLinkIsLeftAloneWhicheverAreaItBlocks) {
-  // WIN00001.TMP blocks the window's own picture, which only closing saves: the board
-  // still comes back. WIN00002.TMP blocks the board's picture: the message appears.
+TEST_F(HallOfFameScreenTest, PlantedLinkIsLeftAloneWhicheverNameItTakes) {
+  // A link in the place of either picture's name is passed over: the picture takes the
+  // next free number, the window opens and the board comes back.
   for (const char* planted : {"WIN00001.TMP", "WIN00002.TMP"}) {
     SCOPED_TRACE(planted);
     Use(0, kPlenty);
+    ui::tempFileCounter = 0;
     std::ofstream("victim.dat", std::ios::binary) << "untouched";
     fs::create_symlink("victim.dat", planted);
     const platform::ScreenPixels before = platform::Screen();
-    Run(ClickOk(100));  // ends the table's wait and the message's wait alike
+    Run(ClickOk(100));
     EXPECT_EQ(Contents("victim.dat"), "untouched");
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(planted)));
     EXPECT_EQ(TempFiles(), std::vector<std::string>{planted});
-    const bool blocksBoard = std::string(planted) == "WIN00002.TMP";
-    EXPECT_EQ(platform::Screen() == before, !blocksBoard);
-    if (blocksBoard) {
-      EXPECT_EQ(Pixel(400, 100), 7);
-    }
+    EXPECT_TRUE(platform::Screen() == before);
     fs::remove(planted);
   }
 }
