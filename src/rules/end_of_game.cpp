@@ -16,6 +16,16 @@ namespace {
 constexpr int kNameY = 450;
 constexpr char kFullBlock = '\xDB';
 
+// The game whose name is being entered, for an end that cannot unwind to the entry.
+const shell::GameState* gameInNameEntry = nullptr;
+
+struct NameEntryScope {
+  explicit NameEntryScope(const shell::GameState& state) { gameInNameEntry = &state; }
+  NameEntryScope(const NameEntryScope&) = delete;
+  NameEntryScope& operator=(const NameEntryScope&) = delete;
+  ~NameEntryScope() { gameInNameEntry = nullptr; }
+};
+
 void Click() {
   platform::Beep(800, 5);
 }
@@ -61,6 +71,7 @@ void EndWonGame(shell::GameState& state, ui::MessageLines& lines) {
   if (halloffame::hallOfFame[9].attempts >= state.attempt) {
     state.playerName.clear();
     try {
+      const NameEntryScope entry(state);
       EnterPlayerName(state.playerName);
     } catch (const platform::QuitRequest&) {
       // Closing the window mid-name keeps the result; the regular end then saves it.
@@ -79,6 +90,13 @@ void EndWonGame(shell::GameState& state, ui::MessageLines& lines) {
 
 void InsertHallOfFameEntry(const std::string& name, std::int16_t attempts, std::int16_t level) {
   halloffame::AddResult(halloffame::HallOfFameEntry{name, attempts, level});
+}
+
+void KeepTheResultBeingEntered() {
+  if (gameInNameEntry == nullptr) return;
+  const shell::GameState& state = *gameInNameEntry;
+  gameInNameEntry = nullptr;
+  InsertHallOfFameEntry(NameOfAnInterruptedEntry(state.playerName), state.attempt, state.level);
 }
 
 std::string NameOfAnInterruptedEntry(const std::string& typed) {

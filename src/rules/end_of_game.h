@@ -22,5 +22,7 @@ void InsertHallOfFameEntry(const std::string& name, std::int16_t attempts, std::
 // typed so far, or kNameOfAnUnnamedResult when nothing was.
 inline constexpr const char* kNameOfAnUnnamedResult = "Ohne Namen";
 std::string NameOfAnInterruptedEntry(const std::string& typed);
+// When the program ends during a name entry: inserts that result with the name typed so far.
+void KeepTheResultBeingEntered();
 
 }  // namespace rules

@@ -6,6 +6,7 @@
 #include "platform/graphics.h"
 #include "platform/services.h"
 #include "rules/announcements.h"
+#include "rules/end_of_game.h"
 #include "rules/hidden_combination.h"
 #include "rules/placing.h"
 #include "rules/scoring.h"
@@ -143,6 +144,14 @@ void SetUpGame(GameState& state) {
   state.trainerToggle = 0;
 }
 
+// The end on the spot, when a device cannot return to the game: what the regular end would
+// keep, without the screen.
+void KeepResultsAtOnce() {
+  rules::KeepTheResultBeingEntered();
+  halloffame::StoreHallOfFame();
+  ui::DeleteWindowFiles();
+}
+
 void ShutDown() {
   platform::SetQuitChecksEnabled(false);
   platform::HidePointer();
@@ -162,6 +171,7 @@ int RunProgram() {
     platform::ClearTextScreen();
     RequireGraphicsHardware();
     StartGraphics();
+    platform::SetUrgentEnd(&KeepResultsAtOnce);
     try {
       halloffame::ClearHallOfFame();
       halloffame::LoadHallOfFame();

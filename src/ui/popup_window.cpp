@@ -1,5 +1,6 @@
 #include "ui/popup_window.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -20,6 +21,17 @@ std::string TempFileName(std::uint16_t number) {
   char name[16];
   std::snprintf(name, sizeof name, "WIN%05u.TMP", static_cast<unsigned>(number));
   return name;
+}
+
+// The picture files of this run that hold a picture now.
+std::vector<std::string>& FilesInUse() {
+  static std::vector<std::string> files;
+  return files;
+}
+
+void ForgetFile(const std::string& name) {
+  std::vector<std::string>& files = FilesInUse();
+  files.erase(std::remove(files.begin(), files.end(), name), files.end());
 }
 
 bool IsTempFileName(const std::string& name) {
@@ -125,6 +137,7 @@ void ScreenArea::saveToFile() {
     saved = false;
     return;
   }
+  FilesInUse().push_back(fileName);
   inFile = true;
   saved = true;
 }
@@ -205,6 +218,7 @@ void ScreenArea::discard() {
   if (inFile) {
     fileHold_.Release();
     platform::DeleteFile(fileName);
+    ForgetFile(fileName);
   } else {
     // Row by row, so a tall picture is not freed by a deep chain of destructors.
     while (rows != nullptr) {
@@ -235,6 +249,11 @@ void ScreenArea::drawBorder() {
 
 bool ScreenArea::isSaved() {
   return saved;
+}
+
+void DeleteWindowFiles() {
+  for (const std::string& name : FilesInUse()) platform::DeleteFile(name);
+  FilesInUse().clear();
 }
 
 void RemoveAbandonedWindowFiles() {

@@ -28,6 +28,9 @@ extern std::uint16_t tempFileCounter;
 // Removes the picture files that killed runs left behind: only our own regular files with
 // our names and the layout of a picture, which no running game holds.
 void RemoveAbandonedWindowFiles();
+// Deletes the picture files of the areas that hold one now, for an end that cannot unwind
+// to their destructors.
+void DeleteWindowFiles();
 
 // One saved pixel row and the row below it.
 struct RowNode {

@@ -325,8 +325,9 @@ struct FaultCase {
   std::vector<std::string> removedAtStart = {};  // left by killed runs, cleared at start
 };
 
-// A game killed while its Hall of Fame window is open with its pictures in files.
-void KillAGameWithItsWindowOpen() {
+// A game ended while its Hall of Fame window is open with its pictures in files, by
+// `end` from the window's wait; the exit status of its process.
+int EndAGameWithItsWindowOpen(void (*end)()) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     platform::HeadlessDevice::Config config;
@@ -340,7 +341,7 @@ void KillAGameWithItsWindowOpen() {
     script.Click(320, 240);  // the intro
     script.Click(40, 14);    // "Weiter"
     script.Click(40, 77);    // "Fames"
-    script.Do([] { ::kill(::getpid(), SIGKILL); });
+    script.Do(end);
     device.SetTickHook([&](std::uint64_t) { script.OnTick(); });
     try {
       shell::RunProgram();
@@ -350,6 +351,11 @@ void KillAGameWithItsWindowOpen() {
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
+  return status;
+}
+
+void KillAGameWithItsWindowOpen() {
+  const int status = EndAGameWithItsWindowOpen([] { ::kill(::getpid(), SIGKILL); });
   ASSERT_TRUE(WIFSIGNALED(status)) << "the game was killed";
   ASSERT_TRUE(fs::exists("WIN00002.TMP")) << "with the board's picture in its file";
 }
@@ -608,9 +614,10 @@ INSTANTIATE_TEST_SUITE_P(Files, FaultTable, ::testing::ValuesIn(kCases),
 constexpr int kUsersGroup = 100;
 
 enum class NameEnd {
-  enter,           // the name and Enter, then "ENDE !"
-  killedAfterIt,   // the name and Enter, then the process is killed
-  quitWhileTyping  // the keys typed so far, then the window's close button
+  enter,             // the name and Enter, then "ENDE !"
+  killedAfterIt,     // the name and Enter, then the process is killed
+  quitWhileTyping,   // the keys typed so far, then the window's close button
+  urgentWhileTyping  // the keys typed so far, then the device's urgent end (display lost)
 };
 
 struct Player {
@@ -662,7 +669,9 @@ bool PlayAndWin(const Player& player) {
   script.WaitUntil([] { return testsupport::ReadLine(20, 450, 9, 14) == "Name: -->"; });
   script.Do([&] {
     for (const char key : player.keys) device.PushKey(static_cast<std::uint8_t>(key));
-    if (player.end != NameEnd::quitWhileTyping) device.PushKey('\r');
+    const bool typing =
+        player.end == NameEnd::quitWhileTyping || player.end == NameEnd::urgentWhileTyping;
+    if (!typing) device.PushKey('\r');
   });
   const std::string name = player.keys;
   switch (player.end) {
@@ -677,6 +686,10 @@ bool PlayAndWin(const Player& player) {
     case NameEnd::quitWhileTyping:
       script.WaitUntil([name] { return shell::ProgramState().playerName == name; });
       script.Do([&] { device.RequestQuit(); });
+      break;
+    case NameEnd::urgentWhileTyping:
+      script.WaitUntil([name] { return shell::ProgramState().playerName == name; });
+      script.Do([] { platform::EndUrgently(); });
       break;
   }
   device.SetTickHook([&](std::uint64_t) { script.OnTick(); });
@@ -744,6 +757,10 @@ const KeptCase kKeptCases[] = {
     {"NameEnteredThenEnde", [] {}, {{.keys = "Anna"}}, {"Anna"}},
     {"KilledAfterTheNameEntry", [] {}, {{.keys = "Bert", .end = NameEnd::killedAfterIt}}, {"Bert"}},
     {"QuitWhileTypingTheName", [] {}, {{.keys = "Ca", .end = NameEnd::quitWhileTyping}}, {"Ca"}},
+    {"DisplayLostWhileTypingTheName",
+     [] {},
+     {{.keys = "Dirk", .end = NameEnd::urgentWhileTyping}},
+     {"Dirk"}},
     {"QuitBeforeAnyLetter", [] {}, {{.keys = "", .end = NameEnd::quitWhileTyping}}, {"Ohne Namen"}},
     {"TwoGamesOneAfterTheOther", [] {}, {{.keys = "Dora"}, {.keys = "Emil"}}, {"Emil", "Dora"}},
     {"SymbolicLinkIntoAnotherDirectory",
@@ -855,6 +872,18 @@ TEST(ResultsKeptRacing, TwoGamesSavingAtOnceKeepBothResults) {
   EXPECT_EQ(names[0], "Berta");
   EXPECT_EQ(names[1], "Anton");
   EXPECT_EQ(names[2], NamesIn(kOldTable)[0]);
+}
+
+// The display lost with the window open: the urgent end keeps the table and removes the
+// window's picture files, which no destructor will.
+TEST(ResultsKeptUrgently, TheWindowsFilesGoAndTheTableIsSaved) {
+  testsupport::ScratchDirectory dir;
+  WriteFile(kFames, kOldTable);
+  const int status = EndAGameWithItsWindowOpen([] { platform::EndUrgently(); });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(testsupport::NamesStartingWith(""), std::vector<std::string>{kFames});
+  EXPECT_EQ(testsupport::FileText(kFames), kSavedTable);
 }
 
 // A disk so full that no temporary file can be written: the table, which already has its

@@ -234,6 +234,19 @@ expect_regular_end "X server gone"
 echo "ok: X server gone, exit 0, Hall of Fame saved"
 stop_x
 
+# Again at moments spread over the intro: a loss seen first on any of SDL's connections,
+# in any state, still ends regularly.
+for run in $(seq 12); do
+  start_x 1280 1024
+  start_game
+  sleep "0.$(((run * 7) % 10))"
+  kill "$xvfb"
+  expect_regular_end "X server gone, run $run"
+  [ -z "$(ls "$work/run" | grep -v '^Fames.wdh$')" ] || fail "X server gone, run $run: files left"
+  stop_x
+done
+echo "ok: X server gone at 12 moments of the intro"
+
 # ---- A display too small for 640 x 480 is not the graphics the game needs.
 start_x 600 400
 mkdir -p "$work/nodisplay"
