@@ -510,6 +510,12 @@ const FaultCase kCases[] = {
      Window::shown,
      Fames::kept,
      LoadTone::yes},
+    {"DirectoryPlantedUnderTheOldTemporaryName",
+     [] { fs::create_directories("Fames.wdh.tmp/inside"); },
+     {},
+     false,
+     Window::shown,
+     Fames::replaced},
     {"SymbolicLinkInItsPlace",
      [] {
        fs::rename(kFames, "real");
@@ -744,6 +750,9 @@ std::string ModeOf(const char* name) {
   return mode;
 }
 
+// A game that hangs while it holds the lock on the table's directory.
+std::unique_ptr<platform::DirectoryLock> hungGamesLock;
+
 void ShareWithTheGroup() {
   ASSERT_EQ(::chown(kFames, 0, kUsersGroup), 0);
   fs::permissions(kFames, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
@@ -798,6 +807,14 @@ const KeptCase kKeptCases[] = {
        ASSERT_EQ(::stat(kFames, &info), 0);
        EXPECT_EQ(info.st_gid, static_cast<gid_t>(kUsersGroup));
      }},
+    // Each load and save waits about a second for the lock, then goes on without it.
+    {"LockHeldByAHungGame",
+     [] {
+       hungGamesLock = std::make_unique<platform::DirectoryLock>(".", 0);
+       ASSERT_TRUE(hungGamesLock->Held());
+     },
+     {{.keys = "Lena"}},
+     {"Lena"}},
     {"NewFileUnderAStrictUmask",
      [] { fs::remove(kFames); },
      {{.keys = "Jan", .umask = 077}},
@@ -842,6 +859,7 @@ TEST_P(ResultsKept, EveryResultEnteredIsInTheWholeFile) {
     const std::string end = EndOf(StartPlayer(player));
     EXPECT_EQ(end, player.end == NameEnd::killedAfterIt ? "killed" : "ok");
   }
+  hungGamesLock.reset();
   ExpectKept(c.file, c.names, c.oldTableBelow);
   c.check();
 }
