@@ -239,16 +239,35 @@ void CountFileTones(const CountingDevice& device, RunReport& report) {
   }
 }
 
-// The whole program, in the child: the window's pictures go to files (no heap to spare).
-RunReport RunProgram(const Arming& arming) {
-  RunReport report;
+// A fresh counting device for the program; with no heap to spare the window's pictures go
+// to files.
+CountingDevice& InstallCountingDevice(bool heapToSpare) {
   platform::HeadlessDevice::Config config;
-  config.freeHeap = 0;
-  config.freeDisk = 1'000'000'000;
+  if (!heapToSpare) {
+    config.freeHeap = 0;
+    config.freeDisk = 1'000'000'000;
+  }
   auto owned = std::make_unique<CountingDevice>(config);
   CountingDevice& device = *owned;
   platform::InstallDevice(std::move(owned));
   platform::ResetDrawingState();
+  return device;
+}
+
+// Runs the whole program fed by `script`; false when the script ran out before the end.
+bool RunScripted(CountingDevice& device, Script& script) {
+  device.SetTickHook([&](std::uint64_t) { script.OnTick(); });
+  try {
+    return shell::RunProgram() == 0;
+  } catch (const platform::InputExhausted&) {
+    return false;
+  }
+}
+
+// The whole program, in the child: the window's pictures go to files (no heap to spare).
+RunReport RunProgram(const Arming& arming) {
+  RunReport report;
+  CountingDevice& device = InstallCountingDevice(false);
   Script script(device);
   script.Click(320, 240);  // the intro
   script.Click(40, 14);    // "Weiter"
@@ -259,12 +278,7 @@ RunReport RunProgram(const Arming& arming) {
   script.Do([] { platform::testing::ClearRecordFileFaults(); });
   script.Do(arming.save);
   script.Click(600, 14);  // "ENDE !"
-  device.SetTickHook([&](std::uint64_t) { script.OnTick(); });
-  try {
-    report.ended = shell::RunProgram() == 0;
-  } catch (const platform::InputExhausted&) {
-    report.ended = false;
-  }
+  report.ended = RunScripted(device, script);
   CountFileTones(device, report);
   return report;
 }
@@ -330,23 +344,13 @@ struct FaultCase {
 int EndAGameWithItsWindowOpen(void (*end)()) {
   const pid_t pid = ::fork();
   if (pid == 0) {
-    platform::HeadlessDevice::Config config;
-    config.freeHeap = 0;
-    config.freeDisk = 1'000'000'000;
-    auto owned = std::make_unique<CountingDevice>(config);
-    CountingDevice& device = *owned;
-    platform::InstallDevice(std::move(owned));
-    platform::ResetDrawingState();
+    CountingDevice& device = InstallCountingDevice(false);
     Script script(device);
     script.Click(320, 240);  // the intro
     script.Click(40, 14);    // "Weiter"
     script.Click(40, 77);    // "Fames"
     script.Do(end);
-    device.SetTickHook([&](std::uint64_t) { script.OnTick(); });
-    try {
-      shell::RunProgram();
-    } catch (const platform::InputExhausted&) {
-    }
+    RunScripted(device, script);
     ::_exit(1);
   }
   int status = 0;
@@ -646,11 +650,7 @@ bool BecomeUser(const Player& player) {
 // The whole program: the intro, then a game won at the first attempt with the hidden
 // combination read from the game's state, the name entry, and the end the player asks for.
 bool PlayAndWin(const Player& player) {
-  platform::HeadlessDevice::Config config;
-  auto owned = std::make_unique<CountingDevice>(config);
-  CountingDevice& device = *owned;
-  platform::InstallDevice(std::move(owned));
-  platform::ResetDrawingState();
+  CountingDevice& device = InstallCountingDevice(true);
   Script script(device);
   script.Click(320, 240);  // the intro
   script.Click(40, 14);    // "Weiter"
@@ -698,12 +698,7 @@ bool PlayAndWin(const Player& player) {
       script.Do([] { platform::EndUrgently(); });
       break;
   }
-  device.SetTickHook([&](std::uint64_t) { script.OnTick(); });
-  try {
-    return shell::RunProgram() == 0;
-  } catch (const platform::InputExhausted&) {
-    return false;
-  }
+  return RunScripted(device, script);
 }
 
 pid_t StartPlayer(const Player& player) {
