@@ -5,28 +5,16 @@
 #include "platform/file_system.h"
 #include "platform/record_file.h"
 
-#if defined(__unix__) || defined(__APPLE__)
-#include <unistd.h>
-#endif
-
 namespace halloffame {
 namespace {
 
 constexpr int kFileBytes = kRecordSize * kSlotCount;
 constexpr const char* kTemporarySuffix = ".tmp";
 
-long ProcessNumber() {
-#if defined(__unix__) || defined(__APPLE__)
-  return static_cast<long>(::getpid());
-#else
-  return 0;
-#endif
-}
-
 // "<file>.<process>-<n>.tmp": distinct for every save of every running game.
 std::string TemporaryName(const std::string& target, int attempt) {
-  return target + "." + std::to_string(ProcessNumber()) + "-" + std::to_string(attempt) +
-         kTemporarySuffix;
+  return target + "." + std::to_string(platform::ThisProcessNumber()) + "-" +
+         std::to_string(attempt) + kTemporarySuffix;
 }
 
 bool IsTemporaryNameOf(const std::string& candidate, const std::string& base) {

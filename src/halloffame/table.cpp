@@ -66,8 +66,9 @@ bool WriteTable() {
   for (const HallOfFameEntry& entry : hallOfFame) records.push_back(EncodeRecord(entry));
   if (!ReplaceFile(kFileName, records)) return false;
   // The table as a later load will read it back.
-  for (int slot = 0; slot < kSlotCount; ++slot)
+  for (int slot = 0; slot < kSlotCount; ++slot) {
     state.lastSeen[slot] = DecodeRecord(records[slot].data());
+  }
   ApplyDefaults(state.lastSeen);
   state.unsavedResults.clear();
   return true;

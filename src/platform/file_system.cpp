@@ -9,7 +9,6 @@
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #define KOLORIX_POSIX_FILES 1
@@ -60,6 +59,14 @@ std::string FileBehind(const std::string& name) {
   if (!fs::is_symlink(fs::symlink_status(name, error))) return name;
   const fs::path target = fs::canonical(name, error);
   return error ? std::string() : target.string();
+}
+
+long ThisProcessNumber() {
+#ifdef KOLORIX_POSIX_FILES
+  return static_cast<long>(::getpid());
+#else
+  return 0;
+#endif
 }
 
 std::string DirectoryOf(const std::string& path) {

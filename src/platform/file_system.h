@@ -19,6 +19,8 @@ PathKind KindOfPath(const std::string& name);
 // The file a name stands for: the name itself, or for a symbolic link the file the chain of
 // links ends at. Empty when a link leads nowhere.
 std::string FileBehind(const std::string& name);
+// This process's number, which tells its temporary files from those of other games.
+long ThisProcessNumber();
 // The directory part of a path ("." for a bare name) and the name part.
 std::string DirectoryOf(const std::string& path);
 std::string BaseNameOf(const std::string& path);
