@@ -14,10 +14,10 @@ namespace platform {
 std::int64_t MachineFreeDiskBytes() {
 #ifdef KOLORIX_HAS_STATVFS
   struct statvfs info {};
-  if (::statvfs(".", &info) != 0) return -1;
+  if (::statvfs(".", &info) != 0) return kRoomAssumedBytes;
   return static_cast<std::int64_t>(info.f_bavail) * static_cast<std::int64_t>(info.f_frsize);
 #else
-  return -1;
+  return kRoomAssumedBytes;
 #endif
 }
 
@@ -31,11 +31,11 @@ std::int64_t MachineFreeHeapBytes() {
     try {
       return std::stoll(line.substr(key.size())) * 1024;  // the kernel counts in kB
     } catch (const std::exception&) {
-      return -1;
+      return kRoomAssumedBytes;
     }
   }
 #endif
-  return -1;
+  return kRoomAssumedBytes;
 }
 
 }  // namespace platform

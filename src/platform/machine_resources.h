@@ -6,9 +6,15 @@
 
 namespace platform {
 
-// Free bytes on the file system of the current directory; -1 when the query fails.
+// What is reported where the system cannot tell: room enough for any window the game
+// opens, so that its picture is kept in memory rather than refused.
+inline constexpr std::int64_t kRoomAssumedBytes = 64 << 20;
+
+// Free bytes on the file system of the current directory; kRoomAssumedBytes when the
+// system cannot tell.
 std::int64_t MachineFreeDiskBytes();
-// Memory the system could give this process without swapping; -1 when unknown.
+// Memory the system could give this process without swapping; kRoomAssumedBytes when the
+// system cannot tell.
 std::int64_t MachineFreeHeapBytes();
 
 }  // namespace platform

@@ -1,6 +1,11 @@
 #include "platform/services.h"
 
 #include <algorithm>
+#include <cstdio>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <unistd.h>
+#endif
 
 #include "platform/service_state.h"
 
@@ -149,6 +154,30 @@ std::string ReadTextLine() {
 
 void EndProgram() {
   throw ProgramEnd{};
+}
+
+namespace {
+void (*urgentEnd)() = nullptr;
+}  // namespace
+
+void SetUrgentEnd(void (*keepResults)()) {
+  urgentEnd = keepResults;
+}
+
+void EndUrgently() {
+  static bool ending = false;
+  if (!ending && urgentEnd != nullptr) {
+    ending = true;
+    SetQuitChecksEnabled(false);
+    urgentEnd();
+  }
+  std::fflush(stdout);
+#if defined(__unix__) || defined(__APPLE__)
+  // No static destructors: they would close the device through the lost connection.
+  ::_exit(0);
+#else
+  std::_Exit(0);
+#endif
 }
 
 }  // namespace platform

@@ -62,4 +62,11 @@ std::string ReadTextLine();
 // Ends a program that cannot start, with exit code 1 (throws ProgramEnd).
 [[noreturn]] void EndProgram();
 
+// For a device that must end the program on the spot, from inside a library that cannot be
+// unwound or returned to (the window system's connection lost): runs what the program set
+// to keep its results, then ends the process with exit code 0. Nothing in it may use the
+// device.
+void SetUrgentEnd(void (*keepResults)());
+[[noreturn]] void EndUrgently();
+
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include "platform/graphics.h"
 #include "platform/services.h"
 #include "rules/announcements.h"
+#include "rules/end_of_game.h"
 #include "rules/guess_check.h"
 #include "rules/hidden_combination.h"
 #include "rules/placing.h"
@@ -18,6 +19,7 @@
 #include "ui/colour_fields.h"
 #include "ui/frames.h"
 #include "ui/pegs.h"
+#include "ui/popup_window.h"
 
 namespace shell {
 namespace {
@@ -158,6 +160,14 @@ void SetUpGame(GameState& state) {
   state.trainerToggle = 0;
 }
 
+// The end on the spot, when a device cannot return to the game: what the regular end would
+// keep, without the screen.
+void KeepResultsAtOnce() {
+  rules::KeepTheResultBeingEntered();
+  halloffame::StoreHallOfFame();
+  ui::DeleteWindowFiles();
+}
+
 void ShutDown() {
   platform::SetQuitChecksEnabled(false);
   platform::HidePointer();
@@ -177,9 +187,11 @@ int RunProgram() {
     platform::ClearTextScreen();
     RequireGraphicsHardware();
     StartGraphics();
+    platform::SetUrgentEnd(&KeepResultsAtOnce);
     try {
       halloffame::ClearHallOfFame();
       halloffame::LoadHallOfFame();
+      ui::RemoveAbandonedWindowFiles();
       platform::SeedRandomFromTimeOfDay();
       GameState& state = ProgramState();
       state = GameState{};

@@ -1,5 +1,7 @@
 #include "ui/popup_window.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/graphics.h"
@@ -19,6 +21,41 @@ std::string TempFileName(std::uint16_t number) {
   char name[16];
   std::snprintf(name, sizeof name, "WIN%05u.TMP", static_cast<unsigned>(number));
   return name;
+}
+
+// The picture files of this run that hold a picture now.
+std::vector<std::string>& FilesInUse() {
+  static std::vector<std::string> files;
+  return files;
+}
+
+void ForgetFile(const std::string& name) {
+  std::vector<std::string>& files = FilesInUse();
+  files.erase(std::remove(files.begin(), files.end(), name), files.end());
+}
+
+bool IsTempFileName(const std::string& name) {
+  if (name.size() != 12 || name.compare(0, 3, "WIN") != 0 || name.compare(8, 4, ".TMP") != 0) {
+    return false;
+  }
+  return name.find_first_not_of("0123456789", 3) == 8;
+}
+
+// The layout of a saved picture: whole rows of one row's screen image each, the first one
+// starting with the image header of a row of the screen (width, height 1, two zero bytes).
+bool LooksLikeOurPicture(const std::string& name) {
+  constexpr int kHeaderBytes = 6;
+  platform::RecordFile file;
+  std::vector<std::uint8_t> header;
+  const bool read = file.OpenExisting(name, kHeaderBytes) == 0 && file.Read(header) == 0;
+  file.Close();
+  if (!read) return false;
+  const int width = header[0] | header[1] << 8;
+  const bool rowHeader = header[2] == 1 && header[3] == 0 && header[4] == 0 && header[5] == 0;
+  if (!rowHeader || width < 1 || width > platform::kScreenWidth) return false;
+  const unsigned rowSize = platform::ImageByteCount(0, 0, width - 1, 0);
+  const long long size = platform::AttributesOf(name).size;
+  return size > 0 && size % rowSize == 0;
 }
 
 void SetWholeScreenUnclipped() {
@@ -82,12 +119,11 @@ void ScreenArea::saveToFile() {
   std::vector<std::uint8_t> row;
   row.reserve(rowSize);
   platform::RecordFile file;
-  // Exclusive creation: a name someone else holds, file or link, is never truncated or
-  // followed; the save then fails like one without room.
-  if (file.CreateExclusive(fileName, static_cast<int>(rowSize)) != 0) {
+  if (!CreateFreeFile(file)) {
     saved = false;
     return;
   }
+  fileHold_.Take(fileName);
   bool written = true;
   for (std::int32_t r = 0; r <= lastRow && written; ++r) {
     platform::CaptureImage(left, top + r, right, top + r, row);
@@ -96,12 +132,28 @@ void ScreenArea::saveToFile() {
   if (file.Close() != 0) written = false;
   if (!written) {
     // A picture with rows missing would be put back wrong; this file is ours to remove.
+    fileHold_.Release();
     platform::DeleteFile(fileName);
     saved = false;
     return;
   }
+  FilesInUse().push_back(fileName);
   inFile = true;
   saved = true;
+}
+
+bool ScreenArea::CreateFreeFile(platform::RecordFile& file) {
+  // Exclusive creation: a name someone else holds, file or link, is never truncated or
+  // followed. A taken name is no full disk: the next number is tried, as far as the counter
+  // goes round once.
+  for (int tries = 0; tries < 65536; ++tries) {
+    const int result = file.CreateExclusive(fileName, static_cast<int>(rowSize));
+    if (result == 0) return true;
+    if (result != EEXIST) return false;
+    ++tempFileCounter;
+    fileName = TempFileName(tempFileCounter);
+  }
+  return false;
 }
 
 void ScreenArea::saveToMemory() {
@@ -164,7 +216,9 @@ void ScreenArea::moveTo(std::int16_t x, std::int16_t y) {
 void ScreenArea::discard() {
   if (!saved) return;
   if (inFile) {
+    fileHold_.Release();
     platform::DeleteFile(fileName);
+    ForgetFile(fileName);
   } else {
     // Row by row, so a tall picture is not freed by a deep chain of destructors.
     while (rows != nullptr) {
@@ -195,6 +249,20 @@ void ScreenArea::drawBorder() {
 
 bool ScreenArea::isSaved() {
   return saved;
+}
+
+void DeleteWindowFiles() {
+  for (const std::string& name : FilesInUse()) platform::DeleteFile(name);
+  FilesInUse().clear();
+}
+
+void RemoveAbandonedWindowFiles() {
+  for (const std::string& name : platform::NamesIn(".")) {
+    if (IsTempFileName(name) && platform::IsOwnRegularFile(name) &&
+        !platform::HeldByARunningProgram(name) && LooksLikeOurPicture(name)) {
+      platform::DeleteFile(name);
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------

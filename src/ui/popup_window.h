@@ -16,11 +16,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
+#include "platform/record_file.h"
+
 namespace ui {
 
 // Raised before each area forms its file name, so the first area of a run is WIN00001.TMP.
 // Wraps from 65535 to 0. Program-wide; tests may set it.
 extern std::uint16_t tempFileCounter;
+
+// Removes the picture files that killed runs left behind: only our own regular files with
+// our names and the layout of a picture, which no running game holds.
+void RemoveAbandonedWindowFiles();
+// Deletes the picture files of the areas that hold one now, for an end that cannot unwind
+// to their destructors.
+void DeleteWindowFiles();
 
 // One saved pixel row and the row below it.
 struct RowNode {
@@ -63,6 +73,11 @@ class ScreenArea {
  private:
   void UseWholeScreen();
   void UseOwnRectangle();
+  // Created exclusively under the next free name; false when none could be.
+  bool CreateFreeFile(platform::RecordFile& file);
+
+  // Held while the picture is in its file, so another game's start-up leaves it alone.
+  platform::FileHold fileHold_;
 };
 
 class PopupWindow {

@@ -13,8 +13,10 @@
 // popup_window_test.cpp) cover the same faults one call at a time; these cases add the whole
 // run, the real write error of a file size limit and the real kill before the rename.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -30,13 +32,16 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/device.h"
+#include "platform/file_system.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless_device.h"
 #include "platform/record_file_faults.h"
 #include "platform/services.h"
+#include "shell/game_state.h"
 #include "shell/program.h"
 #include "support/scratch_directory.h"
 #include "support/screen_text.h"
@@ -47,12 +52,19 @@ namespace fs = std::filesystem;
 using Bytes = std::string;
 
 constexpr const char* kFames = "Fames.wdh";
-constexpr const char* kOurTemporary = "Fames.wdh.tmp";
+// A save's own temporary file: "Fames.wdh.", its process and a number, ".tmp".
+bool IsOurTemporary(const std::string& name) {
+  return name.rfind("Fames.wdh.", 0) == 0 && name.size() > 14 &&
+         name.compare(name.size() - 4, 4, ".tmp") == 0;
+}
 constexpr uid_t kNobody = 65534;
 
 // Set in the child of the kill case: renaming the saved table over "Fames.wdh" kills the
 // process instead, at the last moment before the old table would be replaced.
 bool killAtRename = false;
+// Set in a child of the racing case: the save stops itself right before its rename, while
+// it holds the lock, until the test lets it go on.
+bool stopAtRename = false;
 
 }  // namespace
 
@@ -60,6 +72,10 @@ bool killAtRename = false;
 // kill lands exactly between the written temporary file and the rename.
 extern "C" int rename(const char* from, const char* to) noexcept {
   if (killAtRename && std::strcmp(to, kFames) == 0) ::kill(::getpid(), SIGKILL);
+  if (stopAtRename && std::strcmp(to, kFames) == 0) {
+    stopAtRename = false;  // once
+    ::raise(SIGSTOP);
+  }
   return ::renameat(AT_FDCWD, from, AT_FDCWD, to);
 }
 
@@ -130,8 +146,23 @@ class Script {
   explicit Script(CountingDevice& device) : device_(device) {}
 
   void Do(std::function<void()> action) { steps_.push_back({std::move(action), 0}); }
+  // Holds the script until `condition` holds, looked at on every tick of the device.
+  void WaitUntil(std::function<bool()> condition) {
+    steps_.push_back({nullptr, 0, std::move(condition)});
+  }
   // A pass of the main loop reads the mouse about fifteen times.
   void WaitAPass() { steps_.push_back({nullptr, 25}); }
+  // A click at a place known only when the step runs.
+  void ClickAt(std::function<std::pair<int, int>()> where) {
+    auto place = std::make_shared<std::pair<int, int>>();
+    Do([this, where, place] {
+      *place = where();
+      device_.SetMouse(place->first, place->second, 1);
+    });
+    WaitAPass();
+    Do([this, place] { device_.SetMouse(place->first, place->second, 0); });
+    WaitAPass();
+  }
   void Click(int x, int y) {
     Do([this, x, y] { device_.SetMouse(x, y, 1); });
     WaitAPass();
@@ -142,6 +173,10 @@ class Script {
   void OnTick() {
     for (; next_ < steps_.size(); ++next_) {
       Step& step = steps_[next_];
+      if (step.condition) {
+        if (!step.condition()) return;
+        continue;
+      }
       if (step.action) {
         step.action();
         continue;
@@ -158,6 +193,7 @@ class Script {
   struct Step {
     std::function<void()> action;
     std::uint64_t reads;
+    std::function<bool()> condition = nullptr;
   };
   CountingDevice& device_;
   std::vector<Step> steps_;
@@ -203,16 +239,35 @@ void CountFileTones(const CountingDevice& device, RunReport& report) {
   }
 }
 
-// The whole program, in the child: the window's pictures go to files (no heap to spare).
-RunReport RunProgram(const Arming& arming) {
-  RunReport report;
+// A fresh counting device for the program; with no heap to spare the window's pictures go
+// to files.
+CountingDevice& InstallCountingDevice(bool heapToSpare) {
   platform::HeadlessDevice::Config config;
-  config.freeHeap = 0;
-  config.freeDisk = 1'000'000'000;
+  if (!heapToSpare) {
+    config.freeHeap = 0;
+    config.freeDisk = 1'000'000'000;
+  }
   auto owned = std::make_unique<CountingDevice>(config);
   CountingDevice& device = *owned;
   platform::InstallDevice(std::move(owned));
   platform::ResetDrawingState();
+  return device;
+}
+
+// Runs the whole program fed by `script`; false when the script ran out before the end.
+bool RunScripted(CountingDevice& device, Script& script) {
+  device.SetTickHook([&](std::uint64_t) { script.OnTick(); });
+  try {
+    return shell::RunProgram() == 0;
+  } catch (const platform::InputExhausted&) {
+    return false;
+  }
+}
+
+// The whole program, in the child: the window's pictures go to files (no heap to spare).
+RunReport RunProgram(const Arming& arming) {
+  RunReport report;
+  CountingDevice& device = InstallCountingDevice(false);
   Script script(device);
   script.Click(320, 240);  // the intro
   script.Click(40, 14);    // "Weiter"
@@ -223,12 +278,7 @@ RunReport RunProgram(const Arming& arming) {
   script.Do([] { platform::testing::ClearRecordFileFaults(); });
   script.Do(arming.save);
   script.Click(600, 14);  // "ENDE !"
-  device.SetTickHook([&](std::uint64_t) { script.OnTick(); });
-  try {
-    report.ended = shell::RunProgram() == 0;
-  } catch (const platform::InputExhausted&) {
-    report.ended = false;
-  }
+  report.ended = RunScripted(device, script);
   CountFileTones(device, report);
   return report;
 }
@@ -286,7 +336,36 @@ struct FaultCase {
   Fames fames;
   LoadTone loadTone = LoadTone::no;
   bool killedBeforeRename = false;
+  std::vector<std::string> removedAtStart = {};  // left by killed runs, cleared at start
 };
+
+// A game ended while its Hall of Fame window is open with its pictures in files, by
+// `end` from the window's wait; the exit status of its process.
+int EndAGameWithItsWindowOpen(void (*end)()) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    CountingDevice& device = InstallCountingDevice(false);
+    Script script(device);
+    script.Click(320, 240);  // the intro
+    script.Click(40, 14);    // "Weiter"
+    script.Click(40, 77);    // "Fames"
+    script.Do(end);
+    RunScripted(device, script);
+    ::_exit(1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return status;
+}
+
+void KillAGameWithItsWindowOpen() {
+  const int status = EndAGameWithItsWindowOpen([] { ::kill(::getpid(), SIGKILL); });
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the game was killed";
+  ASSERT_TRUE(fs::exists("WIN00002.TMP")) << "with the board's picture in its file";
+}
+
+// A running game's picture: held the way the game holds its own.
+platform::FileHold liveGamesPicture;
 
 void LimitFileSize(rlim_t bytes) {
   ::signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG instead of killing us
@@ -342,11 +421,12 @@ const FaultCase kCases[] = {
      false,
      Window::noRoom,
      Fames::replaced},
+    // A taken name is passed over for the next free number and never touched.
     {"WindowNameTakenByAFile",
      [] { WriteFile("WIN00002.TMP", "someone else's"); },
      {},
      false,
-     Window::noRoom,
+     Window::shown,
      Fames::replaced},
     {"WindowNameTakenByALink",
      [] {
@@ -355,7 +435,25 @@ const FaultCase kCases[] = {
      },
      {},
      false,
-     Window::noRoom,
+     Window::shown,
+     Fames::replaced},
+    {"WindowFileOfAKilledRun",
+     KillAGameWithItsWindowOpen,
+     {},
+     false,
+     Window::shown,
+     Fames::replaced,
+     LoadTone::no,
+     false,
+     {"WIN00002.TMP"}},
+    {"WindowFileOfARunningGame",
+     [] {
+       KillAGameWithItsWindowOpen();
+       liveGamesPicture.Take("WIN00002.TMP");
+     },
+     {},
+     false,
+     Window::shown,
      Fames::replaced},
     {"ContentsNameTaken",
      [] { WriteFile("WIN00001.TMP", "someone else's"); },
@@ -416,6 +514,12 @@ const FaultCase kCases[] = {
      Window::shown,
      Fames::kept,
      LoadTone::yes},
+    {"DirectoryPlantedUnderTheOldTemporaryName",
+     [] { fs::create_directories("Fames.wdh.tmp/inside"); },
+     {},
+     false,
+     Window::shown,
+     Fames::replaced},
     {"SymbolicLinkInItsPlace",
      [] {
        fs::rename(kFames, "real");
@@ -424,7 +528,7 @@ const FaultCase kCases[] = {
      {},
      false,
      Window::shown,
-     Fames::kept},
+     Fames::replaced},
     // Both files.
     {"ReadOnlyDirectory",
      [] {
@@ -435,7 +539,7 @@ const FaultCase kCases[] = {
      {},
      true,
      Window::noRoom,
-     Fames::kept},
+     Fames::replaced},  // rewritten in place: the file itself may be written
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) {
@@ -450,8 +554,12 @@ class FaultTable : public ::testing::TestWithParam<FaultCase> {
   static Listing Expected(const Listing& before, Fames fames) {
     Listing expected = before;
     if (fames == Fames::replaced) {
-      const std::string& old = before.at(kFames);
-      expected[kFames] = old.substr(0, old.size() - kOldTable.size()) + kSavedTable;
+      // Through a link, the file it points to is replaced and the link stays.
+      const std::string link = "link to ";
+      std::string file = kFames;
+      if (before.at(kFames).rfind(link, 0) == 0) file = before.at(kFames).substr(link.size());
+      const std::string& old = before.at(file);
+      expected[file] = old.substr(0, old.size() - kOldTable.size()) + kSavedTable;
     }
     return expected;
   }
@@ -475,8 +583,9 @@ TEST_P(FaultTable, TheRunGoesOnAndNoTableIsLost) {
     // The old table is whole; only our temporary file may be left, and the next run's save
     // must neither trip over it nor leave it.
     Listing afterKill = ListDirectory();
-    EXPECT_EQ(afterKill.count(kOurTemporary), 1u) << "the kill came before the rename";
-    afterKill.erase(kOurTemporary);
+    const auto left =
+        std::erase_if(afterKill, [](const auto& e) { return IsOurTemporary(e.first); });
+    EXPECT_EQ(left, 1u) << "the kill came before the rename";
     EXPECT_EQ(afterKill, before);
     const ChildEnd next = RunInChild({}, false, false, report);
     ASSERT_EQ(next, ChildEnd::report);
@@ -498,10 +607,325 @@ TEST_P(FaultTable, TheRunGoesOnAndNoTableIsLost) {
       << "the 100 ms tone of a table that cannot be saved";
   EXPECT_EQ(report.otherFileTones, 0);
   // Byte-identical or replaced, and nothing of ours left beside it.
-  EXPECT_EQ(ListDirectory(), Expected(before, c.fames));
+  Listing expected = Expected(before, c.fames);
+  for (const std::string& name : c.removedAtStart) expected.erase(name);
+  EXPECT_EQ(ListDirectory(), expected);
+  liveGamesPicture.Release();
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FaultTable, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.title); });
+
+// ---- Results that must never be lost ------------------------------------------------------
+// Each case wins games in one or two child processes and enters names; afterwards the file
+// (through a link, the file it points to) is whole and holds every result that was
+// entered, whatever ended the run or stood in the way.
+
+constexpr int kUsersGroup = 100;
+
+enum class NameEnd {
+  enter,             // the name and Enter, then "ENDE !"
+  killedAfterIt,     // the name and Enter, then the process is killed
+  quitWhileTyping,   // the keys typed so far, then the window's close button
+  urgentWhileTyping  // the keys typed so far, then the device's urgent end (display lost)
+};
+
+struct Player {
+  std::string keys = {};  // typed at the name prompt
+  NameEnd end = NameEnd::enter;
+  uid_t user = 0;  // 0: stays root
+  std::vector<gid_t> groups = {};
+  mode_t umask = 022;
+  bool stopAtRename = false;
+  std::string waitFor = {};  // a file that must exist before the game is won
+};
+
+bool BecomeUser(const Player& player) {
+  if (player.user == 0 || ::geteuid() != 0) return true;
+  const gid_t primary = player.groups.empty() ? kNobody : player.groups.front();
+  return ::setgroups(player.groups.size(), player.groups.data()) == 0 && ::setgid(primary) == 0 &&
+         ::setuid(player.user) == 0;
+}
+
+// The whole program: the intro, then a game won at the first attempt with the hidden
+// combination read from the game's state, the name entry, and the end the player asks for.
+bool PlayAndWin(const Player& player) {
+  CountingDevice& device = InstallCountingDevice(true);
+  Script script(device);
+  script.Click(320, 240);  // the intro
+  script.Click(40, 14);    // "Weiter"
+  if (!player.waitFor.empty()) {
+    script.WaitUntil([&] { return fs::exists(player.waitFor); });
+  }
+  constexpr int kFieldColours[] = {1, 2, 4, 5, 14, 15};
+  constexpr int kHoleY[] = {210, 250, 290, 330};
+  for (int hole = 0; hole < 4; ++hole) {
+    script.ClickAt([hole, &kFieldColours] {
+      const int colour = shell::ProgramState().hiddenCombination[hole];
+      const int field =
+          static_cast<int>(std::find(kFieldColours, kFieldColours + 6, colour) - kFieldColours);
+      return std::pair{340 + 40 * field, 388};
+    });
+    script.Click(590, kHoleY[hole]);
+  }
+  // "O.K.": its release comes while the name entry reads only keys.
+  script.Do([&] { device.SetMouse(592, 389, 1); });
+  script.WaitAPass();
+  script.Do([&] { device.SetMouse(592, 389, 0); });
+  script.WaitUntil([] { return testsupport::ReadLine(20, 450, 9, 14) == "Name: -->"; });
+  // A person reads the prompt before typing; keys that come with it are dropped as early.
+  int ticksSincePrompt = 0;
+  script.WaitUntil([&ticksSincePrompt] { return ++ticksSincePrompt > 100; });
+  script.Do([&] {
+    for (const char key : player.keys) device.PushKey(static_cast<std::uint8_t>(key));
+    const bool typing =
+        player.end == NameEnd::quitWhileTyping || player.end == NameEnd::urgentWhileTyping;
+    if (!typing) device.PushKey('\r');
+  });
+  const std::string name = player.keys;
+  switch (player.end) {
+    case NameEnd::enter:
+      script.WaitUntil([] { return shell::ProgramState().gameOver == 1; });
+      script.Click(600, 14);  // "ENDE !"
+      break;
+    case NameEnd::killedAfterIt:
+      script.WaitUntil([] { return shell::ProgramState().gameOver == 1; });
+      script.Do([] { ::kill(::getpid(), SIGKILL); });
+      break;
+    case NameEnd::quitWhileTyping:
+      script.WaitUntil([name] { return shell::ProgramState().playerName == name; });
+      script.Do([&] { device.RequestQuit(); });
+      break;
+    case NameEnd::urgentWhileTyping:
+      script.WaitUntil([name] { return shell::ProgramState().playerName == name; });
+      script.Do([] { platform::EndUrgently(); });
+      break;
+  }
+  return RunScripted(device, script);
+}
+
+pid_t StartPlayer(const Player& player) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::umask(player.umask);
+    stopAtRename = player.stopAtRename;
+    const bool ok = BecomeUser(player) && PlayAndWin(player);
+    ::_exit(ok ? 0 : 1);
+  }
+  return pid;
+}
+
+// "ok", or how the player's process ended.
+std::string EndOf(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return "lost";
+  if (WIFEXITED(status)) return WEXITSTATUS(status) == 0 ? "ok" : "exit 1";
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? "killed" : "signal";
+}
+
+struct KeptCase {
+  const char* title;
+  std::function<void()> arrange;   // in the test directory, the old table already there
+  std::vector<Player> players;     // one after the other
+  std::vector<std::string> names;  // the names the file must hold afterwards
+  const char* file = kFames;       // where the table ends up
+  std::function<void()> check = [] {};
+  bool oldTableBelow = true;  // the old table follows the new results
+};
+
+std::vector<std::string> NamesIn(const Bytes& table) {
+  std::vector<std::string> names;
+  for (std::size_t at = 0; at + 258 <= table.size(); at += 258) {
+    names.push_back(table.substr(at + 1, static_cast<unsigned char>(table[at])));
+  }
+  return names;
+}
+
+std::string ModeOf(const char* name) {
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o",
+                static_cast<unsigned>(fs::status(name).permissions() & fs::perms::mask));
+  return mode;
+}
+
+// A game that hangs while it holds the lock on the table's directory.
+std::unique_ptr<platform::DirectoryLock> hungGamesLock;
+
+void ShareWithTheGroup() {
+  ASSERT_EQ(::chown(kFames, 0, kUsersGroup), 0);
+  fs::permissions(kFames, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::group_write | fs::perms::others_read);
+  ASSERT_EQ(::chown(".", 0, kUsersGroup), 0);
+  fs::permissions(".", fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read |
+                           fs::perms::others_exec);
+}
+
+const KeptCase kKeptCases[] = {
+    {"NameEnteredThenEnde", [] {}, {{.keys = "Anna"}}, {"Anna"}},
+    {"KilledAfterTheNameEntry", [] {}, {{.keys = "Bert", .end = NameEnd::killedAfterIt}}, {"Bert"}},
+    {"QuitWhileTypingTheName", [] {}, {{.keys = "Ca", .end = NameEnd::quitWhileTyping}}, {"Ca"}},
+    {"DisplayLostWhileTypingTheName",
+     [] {},
+     {{.keys = "Dirk", .end = NameEnd::urgentWhileTyping}},
+     {"Dirk"}},
+    {"QuitBeforeAnyLetter", [] {}, {{.keys = "", .end = NameEnd::quitWhileTyping}}, {"Ohne Namen"}},
+    {"TwoGamesOneAfterTheOther", [] {}, {{.keys = "Dora"}, {.keys = "Emil"}}, {"Emil", "Dora"}},
+    {"SymbolicLinkIntoAnotherDirectory",
+     [] {
+       fs::create_directory("elsewhere");
+       fs::rename(kFames, "elsewhere/real");
+       fs::create_symlink("elsewhere/real", kFames);
+     },
+     {{.keys = "Fritz"}},
+     {"Fritz"},
+     "elsewhere/real",
+     [] {
+       EXPECT_TRUE(fs::is_symlink(kFames));
+       EXPECT_EQ(testsupport::NamesStartingWith("Fames"), std::vector<std::string>{kFames});
+       EXPECT_EQ(std::distance(fs::directory_iterator("elsewhere"), fs::directory_iterator()), 1);
+     }},
+    {"WritableFileInAReadOnlyDirectory",
+     [] {
+       ASSERT_EQ(::chown(kFames, kNobody, kNobody), 0);
+       fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+     },
+     {{.keys = "Gerd", .user = kNobody}},
+     {"Gerd"}},
+    {"TableSharedByAGroup",
+     ShareWithTheGroup,
+     {{.keys = "Hanna", .user = 1001, .groups = {kUsersGroup}},
+      {.keys = "Ida", .user = 1002, .groups = {kUsersGroup}}},
+     {"Ida", "Hanna"},
+     kFames,
+     [] {
+       EXPECT_EQ(ModeOf(kFames), "0664");
+       struct stat info {};
+       ASSERT_EQ(::stat(kFames, &info), 0);
+       EXPECT_EQ(info.st_gid, static_cast<gid_t>(kUsersGroup));
+     }},
+    // Each load and save waits about a second for the lock, then goes on without it.
+    {"LockHeldByAHungGame",
+     [] {
+       hungGamesLock = std::make_unique<platform::DirectoryLock>(".", 0);
+       ASSERT_TRUE(hungGamesLock->Held());
+     },
+     {{.keys = "Lena"}},
+     {"Lena"}},
+    {"NewFileUnderAStrictUmask",
+     [] { fs::remove(kFames); },
+     {{.keys = "Jan", .umask = 077}},
+     {"Jan"},
+     kFames,
+     [] { EXPECT_EQ(ModeOf(kFames), "0600"); },
+     false},
+};
+
+void PrintTo(const KeptCase& c, std::ostream* os) {
+  *os << c.title;
+}
+
+class ResultsKept : public ::testing::TestWithParam<KeptCase> {
+ protected:
+  void SetUp() override { WriteFile(kFames, kOldTable); }
+
+  static void ExpectKept(const char* file, const std::vector<std::string>& names,
+                         bool oldTableBelow) {
+    const Bytes table = testsupport::FileText(file);
+    ASSERT_EQ(table.size(), 2580u) << "the file is whole";
+    const std::vector<std::string> inFile = NamesIn(table);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      EXPECT_EQ(inFile[i], names[i]) << "slot " << i + 1;
+    }
+    // The old table follows, moved down by the new results.
+    for (std::size_t i = names.size(); oldTableBelow && i < 10; ++i) {
+      EXPECT_EQ(inFile[i], NamesIn(kOldTable)[i - names.size()]) << "slot " << i + 1;
+    }
+    for (const std::string& name : testsupport::NamesStartingWith("")) {
+      EXPECT_FALSE(IsOurTemporary(name)) << name;
+    }
+  }
+
+  testsupport::ScratchDirectory dir_;
+};
+
+TEST_P(ResultsKept, EveryResultEnteredIsInTheWholeFile) {
+  const KeptCase& c = GetParam();
+  c.arrange();
+  for (const Player& player : c.players) {
+    const std::string end = EndOf(StartPlayer(player));
+    EXPECT_EQ(end, player.end == NameEnd::killedAfterIt ? "killed" : "ok");
+  }
+  hungGamesLock.reset();
+  ExpectKept(c.file, c.names, c.oldTableBelow);
+  c.check();
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, ResultsKept, ::testing::ValuesIn(kKeptCases),
+                         [](const auto& info) { return std::string(info.param.title); });
+
+// Game B has loaded the table before game A saves; A then stops right before its rename,
+// holding the lock, while B saves its own result. B waits for the lock, reads the file
+// again and inserts its result into A's table.
+TEST(ResultsKeptRacing, TwoGamesSavingAtOnceKeepBothResults) {
+  testsupport::ScratchDirectory dir;
+  WriteFile(kFames, kOldTable);
+  const pid_t b = StartPlayer({.keys = "Berta", .waitFor = "go"});
+  ::usleep(200'000);  // B is past its start-up and its load
+  const pid_t a = StartPlayer({.keys = "Anton", .stopAtRename = true});
+  int status = 0;
+  ASSERT_EQ(::waitpid(a, &status, WUNTRACED), a);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "A stops at its rename";
+  WriteFile("go", "");
+  ::usleep(400'000);  // B reaches its save and waits for A's lock
+  ::kill(a, SIGCONT);
+  EXPECT_EQ(EndOf(a), "ok");
+  EXPECT_EQ(EndOf(b), "ok");
+  fs::remove("go");
+  const std::vector<std::string> names = NamesIn(testsupport::FileText(kFames));
+  ASSERT_EQ(names.size(), 10u);
+  EXPECT_EQ(names[0], "Berta");
+  EXPECT_EQ(names[1], "Anton");
+  EXPECT_EQ(names[2], NamesIn(kOldTable)[0]);
+}
+
+// The display lost with the window open: the urgent end keeps the table and removes the
+// window's picture files, which no destructor will.
+TEST(ResultsKeptUrgently, TheWindowsFilesGoAndTheTableIsSaved) {
+  testsupport::ScratchDirectory dir;
+  WriteFile(kFames, kOldTable);
+  const int status = EndAGameWithItsWindowOpen([] { platform::EndUrgently(); });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(testsupport::NamesStartingWith(""), std::vector<std::string>{kFames});
+  EXPECT_EQ(testsupport::FileText(kFames), kSavedTable);
+}
+
+// A disk so full that no temporary file can be written: the table, which already has its
+// blocks, is rewritten in place.
+TEST(ResultsKeptOnAFullDisk, TheTableIsRewrittenInPlace) {
+  testsupport::ScratchDirectory dir;
+  fs::create_directory("disk");
+  if (::mount("tmpfs", "disk", "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "no small file system can be mounted here: " << std::strerror(errno);
+  }
+  {
+    WriteFile("disk/Fames.wdh", kOldTable);
+    std::ofstream filler("disk/filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), block.size()) && filler.flush()) {
+    }
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::_exit(::chdir("disk") == 0 && PlayAndWin({.keys = "Karl"}) ? 0 : 1);
+  }
+  EXPECT_EQ(EndOf(pid), "ok");
+  const std::vector<std::string> names = NamesIn(testsupport::FileText("disk/Fames.wdh"));
+  ::umount("disk");
+  ASSERT_EQ(names.size(), 10u);
+  EXPECT_EQ(names[0], "Karl");
+}
 
 }  // namespace

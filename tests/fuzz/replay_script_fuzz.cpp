@@ -45,7 +45,7 @@ std::uint64_t Bound(replay::Script& script) {
 bool TemporaryFilesLeft() {
   for (const auto& entry : fs::directory_iterator(".")) {
     const std::string name = entry.path().filename().string();
-    if (name.rfind("WIN", 0) == 0 || name == "Fames.wdh.tmp") return true;
+    if (name.rfind("WIN", 0) == 0 || name.rfind("Fames.wdh.", 0) == 0) return true;
   }
   return false;
 }

@@ -353,31 +353,21 @@ TEST_F(HallOfFameScreenTest, WithoutRoomTheMessageWaitsForAKeyOrALeftClick) {
   }
 }
 
-TEST_F(HallOfFameScreenTest, PlantedLinkIsLeftAloneWhicheverAreaItBlocks) {
-  // WIN00001.TMP blocks the window's own picture, which only closing saves: the board
-  // still comes back. WIN00002.TMP blocks the board's picture: the message appears.
+TEST_F(HallOfFameScreenTest, PlantedLinkIsLeftAloneWhicheverNameItTakes) {
+  // A link in the place of either picture's name is passed over: the picture takes the
+  // next free number, the window opens and the board comes back.
   for (const char* planted : {"WIN00001.TMP", "WIN00002.TMP"}) {
     SCOPED_TRACE(planted);
     Use(0, kPlenty);
+    ui::tempFileCounter = 0;
     std::ofstream("victim.dat", std::ios::binary) << "untouched";
     fs::create_symlink("victim.dat", planted);
     const platform::ScreenPixels before = platform::Screen();
-    Run(ClickOk(100));  // ends the table's wait and the message's wait alike
+    Run(ClickOk(100));
     EXPECT_EQ(Contents("victim.dat"), "untouched");
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(planted)));
     EXPECT_EQ(TempFiles(), std::vector<std::string>{planted});
-    const bool blocksBoard = std::string(planted) == "WIN00002.TMP";
-    EXPECT_EQ(ReadLine(17, 378, 14, 15) == "Nicht gen\x81gend", blocksBoard);
-    if (!blocksBoard) {
-      EXPECT_TRUE(platform::Screen() == before);
-    }
-    // The message takes the panel; the board was never painted over.
-    for (int y = 0; y < 480; ++y) {
-      for (int x = 0; x < 640; ++x) {
-        if (x >= 14 && x <= 311 && y >= 370 && y <= 466) continue;
-        ASSERT_EQ(Pixel(x, y), before[y * 640 + x]) << x << "," << y;
-      }
-    }
+    EXPECT_TRUE(platform::Screen() == before);
     fs::remove(planted);
   }
 }

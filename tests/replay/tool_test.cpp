@@ -104,6 +104,16 @@ TEST_F(ReplayTool, RefusesAMissingScriptAndWrongArguments) {
   EXPECT_EQ(WEXITSTATUS(std::system("'" KOLORIX_REPLAY "' 2> /dev/null")), 2);
 }
 
+// A directory fails to read, a device never ends: both are refused, not a crash.
+TEST_F(ReplayTool, RefusesWhatCannotBeReadAsAScript) {
+  for (const fs::path& script : {FreshDirectory(), fs::path("/dev/zero")}) {
+    const RunResult run = RunTool(script);
+    EXPECT_EQ(run.status, 2) << script;
+    EXPECT_NE(run.errors.find("cannot be read"), std::string::npos) << run.errors;
+    EXPECT_TRUE(run.files.empty());
+  }
+}
+
 TEST_F(ReplayTool, OutputsAtTheMomentTheyAreReached) {
   const RunResult run =
       RunText("dump start.dump\ntones none.txt\ntextscreen empty.txt\nwait 300\ndump later.dump\n");

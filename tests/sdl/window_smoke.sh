@@ -225,8 +225,8 @@ expect_regular_end "--window --data-dir" "$work/data"
 [ -z "$(ls -A "$work/run")" ] || fail "--data-dir: files in the current directory: $(ls -A "$work/run")"
 echo "ok: --window --data-dir (windowed, F11 full-screen, Hall of Fame in the data directory)"
 
-# ---- The quit signals take the same regular end.
-for signal in TERM INT; do
+# ---- The quit signals take the same regular end (HUP: the terminal was closed).
+for signal in TERM INT HUP QUIT; do
   start_game
   sleep 1  # into the intro's wait
   kill -s "$signal" "$game"
@@ -256,6 +256,19 @@ expect_regular_end "X server gone"
 echo "ok: X server gone, exit 0, Hall of Fame saved"
 stop_x
 
+# Again at moments spread over the intro: a loss seen first on any of SDL's connections,
+# in any state, still ends regularly.
+for run in $(seq 12); do
+  start_x 1280 1024
+  start_game
+  sleep "0.$(((run * 7) % 10))"
+  kill "$xvfb"
+  expect_regular_end "X server gone, run $run"
+  [ -z "$(ls "$work/run" | grep -v '^Fames.wdh$')" ] || fail "X server gone, run $run: files left"
+  stop_x
+done
+echo "ok: X server gone at 12 moments of the intro"
+
 # ---- A display too small for 640 x 480 is not the graphics the game needs.
 start_x 600 400
 mkdir -p "$work/nodisplay"
@@ -281,3 +294,13 @@ grep -qx 'Es ist ein Problem mit der verfügbaren Hardware aufgetreten:' "$work/
 grep -q $'\e' "$work/stdout" && fail "no display: the terminal was sent control sequences"
 [ -e "$work/nodisplay/Fames.wdh" ] && fail "no display: the Hall of Fame file was touched"
 echo "ok: no display"
+
+# No display and stdout a pipe nobody reads: the message cannot be written, and that is no
+# reason to die of SIGPIPE; the game ends with its cannot-start status.
+set +o pipefail
+(cd "$work/nodisplay" && sleep 0.2 && status=0 && env -u DISPLAY -u WAYLAND_DISPLAY \
+  -u SDL_VIDEODRIVER "$kolorix" </dev/null 2>"$work/stderr" || status=$?
+  echo "exit $status" >"$work/code") | true
+set -o pipefail
+[ "$(cat "$work/code")" = "exit 1" ] || fail "no display, closed pipe: $(cat "$work/code")"
+echo "ok: no display, stdout a closed pipe, exit 1"

@@ -295,7 +295,8 @@ TEST_F(WindowTest, SavingAgainReplacesTheFirstPicture) {
   EXPECT_TRUE(RectIs(50, 60, 70, 80, 1));
 }
 
-TEST_F(WindowTest, TakenNameIsNeitherFollowedNorTruncatedNorDeleted) {
+// A name that is taken is no full disk: the picture goes to the next free number.
+TEST_F(WindowTest, TakenNameIsNeitherFollowedNorTruncatedNorDeletedAndTheNextIsTaken) {
   Use(0, kPlenty);
   const std::string victim = "precious.dat";
   for (bool link : {true, false}) {
@@ -307,10 +308,18 @@ TEST_F(WindowTest, TakenNameIsNeitherFollowedNorTruncatedNorDeleted) {
       } else {
         std::ofstream("WIN00001.TMP", std::ios::binary) << "someone else's";
       }
+      std::ofstream("WIN00002.TMP", std::ios::binary) << "another one";
+      FillRect(0, 0, 100, 100, 12);
       ProbeArea area(0, 0, 100, 100);
       area.save();
-      EXPECT_FALSE(area.isSaved());
+      EXPECT_TRUE(area.isSaved());
+      EXPECT_EQ(TempFiles(),
+                (std::vector<std::string>{"WIN00001.TMP", "WIN00002.TMP", "WIN00003.TMP"}));
+      PaintPattern();
+      area.restore();
+      EXPECT_TRUE(RectIs(0, 0, 100, 100, 12));
       area.discard();
+      EXPECT_EQ(ui::tempFileCounter, 3);
     }
     EXPECT_EQ(Contents(victim), "keep me");
     ASSERT_TRUE(fs::exists(fs::symlink_status("WIN00001.TMP")));
@@ -318,7 +327,10 @@ TEST_F(WindowTest, TakenNameIsNeitherFollowedNorTruncatedNorDeleted) {
     if (!link) {
       EXPECT_EQ(Contents("WIN00001.TMP"), "someone else's");
     }
+    EXPECT_EQ(Contents("WIN00002.TMP"), "another one");
+    EXPECT_EQ(TempFiles(), (std::vector<std::string>{"WIN00001.TMP", "WIN00002.TMP"}));
     fs::remove("WIN00001.TMP");
+    fs::remove("WIN00002.TMP");
     ui::tempFileCounter = 0;
   }
 }

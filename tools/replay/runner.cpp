@@ -4,6 +4,7 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "platform/graphics.h"
@@ -73,6 +74,24 @@ std::string ToneLines(const std::vector<platform::ToneRecord>& tones) {
   return lines.str();
 }
 
+// The whole script, or nothing for what cannot be read: a directory, a read error, or more
+// than any script needs (a device such as /dev/zero never ends).
+std::optional<std::string> ReadScriptText(const std::string& path) {
+  constexpr std::size_t kMaxScriptBytes = 4 << 20;
+  try {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text(kMaxScriptBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (in.bad() || got > kMaxScriptBytes) return std::nullopt;
+    text.resize(got);
+    return text;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 void Runner::WriteOutput(const Step& step) {
@@ -96,15 +115,14 @@ void Runner::WriteOutput(const Step& step) {
 }
 
 int RunScriptFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) {
-    std::cerr << path << ": cannot read the script\n";
+  const std::optional<std::string> text = ReadScriptText(path);
+  if (!text) {
+    std::cerr << path << ": cannot be read\n";
     return 2;
   }
   Script script;
   try {
-    script = ParseScript(text);
+    script = ParseScript(*text);
   } catch (const ScriptError& error) {
     std::cerr << path << ':' << error.line << ": " << error.what() << '\n';
     return 2;

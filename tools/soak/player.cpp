@@ -403,7 +403,10 @@ void Player::CheckDirectory() {
     const std::string name = entry.path().filename().string();
     const bool windowFile =
         name.size() == 12 && name.rfind("WIN", 0) == 0 && name.compare(8, 4, ".TMP") == 0;
-    if (windowFile || name == "Fames.wdh.tmp") Problem("temporary file left: " + name);
+    // A save's own temporary file: "Fames.wdh.", its process and number, ".tmp".
+    const bool saveFile = name.rfind("Fames.wdh.", 0) == 0 && name.size() > 14 &&
+                          name.compare(name.size() - 4, 4, ".tmp") == 0;
+    if (windowFile || saveFile) Problem("temporary file left: " + name);
   }
 }
 

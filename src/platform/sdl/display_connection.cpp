@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "platform/services.h"
+
 #if defined(KOLORIX_WITH_X11)
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -13,18 +15,14 @@ namespace {
 std::atomic<bool> connectionLost{false};
 
 #if defined(KOLORIX_WITH_X11)
-// Xlib's own handler prints a message and ends the process; this one only takes note.
+// Xlib ends the process with exit code 1 once this returns, unless the failed connection
+// has an exit handler of its own; SDL holds more connections than the window's, and one
+// that goes on after the loss may crash in SDL. So the game ends here, through the urgent
+// end that keeps the Hall of Fame, and never touches the display again.
 int OnConnectionLost(Display*) {
   connectionLost.store(true);
-  return 0;
+  platform::EndUrgently();
 }
-
-#if defined(KOLORIX_X11_EXIT_HANDLER)
-// Returning from here leaves the process running with the connection marked dead. (Older
-// Xlib ends the process after the handler above; the flag still keeps the teardown off the
-// display.)
-void ContinueWithoutConnection(Display*, void*) {}
-#endif
 #endif
 
 }  // namespace
@@ -35,9 +33,6 @@ void WatchDisplayConnection(SDL_Window* window) {
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
   XSetIOErrorHandler(&OnConnectionLost);
-#if defined(KOLORIX_X11_EXIT_HANDLER)
-  XSetIOErrorExitHandler(info.info.x11.display, &ContinueWithoutConnection, nullptr);
-#endif
 #else
   (void)window;
 #endif

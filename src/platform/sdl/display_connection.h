@@ -1,7 +1,8 @@
 // The connection to the window system. When the X server goes away (the session ends), Xlib
-// would end the process on the spot, and SDL's teardown during that exit then waits forever
-// for a server that is gone, at full processor load. Instead the loss is recorded, and the
-// game takes its regular end without touching the display again.
+// would end the process on the spot with exit code 1, and SDL's teardown during that exit
+// then waits forever for a server that is gone, at full processor load. Instead the game
+// ends at once through the urgent end (the Hall of Fame saved, the window's files removed,
+// exit code 0), without touching the display again.
 #pragma once
 
 #include <SDL.h>

@@ -121,8 +121,10 @@ void WritePicture(const std::string& path, const std::uint32_t* argb) {
 
 WindowDevice::WindowDevice(bool startInWindow)
     : startInWindow_(startInWindow), startUs_(MonotonicMicros()) {
-  std::signal(SIGINT, OnQuitSignal);
-  std::signal(SIGTERM, OnQuitSignal);
+  // A closed terminal (SIGHUP) and SIGQUIT are requests to end like any other: the table is
+  // saved. A reader that went away (SIGPIPE) only makes terminal writes fail.
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signal, OnQuitSignal);
+  std::signal(SIGPIPE, SIG_IGN);
   if (const char* path = EnvironmentPath("KOLORIX_TRACE")) trace_ = std::fopen(path, "w");
   if (const char* path = EnvironmentPath("KOLORIX_TRACE_PICTURE")) picturePath_ = path;
 }
