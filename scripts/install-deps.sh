@@ -10,6 +10,7 @@ web=(emscripten node-acorn)
 test_only=(
   clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick matchbox-window-manager chromium
+  clang-format clang-tidy python3
 )
 case "$use" in
   game) packages=("${game[@]}") ;;
