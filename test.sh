@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test.
+#   ./test.sh          the whole run (what CI runs)
+#   ./test.sh quick    day-to-day: the plain build and its tests only
 set -euo pipefail
 cd "$(dirname "$0")"
+mode="${1:-full}"
+case "$mode" in
+  full | quick) ;;
+  *) echo "usage: $0 [quick]" >&2; exit 2 ;;
+esac
 scripts/install-deps.sh test
 cmake --preset default
 cmake --build --preset default
 ctest --preset default
+[ "$mode" = quick ] && exit 0
+# The folders' libraries build on each other without a cycle; the product code is formatted
+# and clang-tidy clean.
+scripts/check-layers.py
+scripts/check-style.sh build
 # The Debian package: built once from a scratch copy, checked with lintian, installed, run
 # and removed.
 scripts/package-test.sh

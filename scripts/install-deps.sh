@@ -11,6 +11,7 @@ test_only=(
   clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick matchbox-window-manager chromium
   desktop-file-utils appstream debhelper dpkg-dev fakeroot lintian
+  clang-format clang-tidy python3
 )
 case "$use" in
   game) packages=("${game[@]}") ;;

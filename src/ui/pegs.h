@@ -13,8 +13,7 @@ void DrawWhiteKeyPin(int x, int y);
 
 // True for the six peg colours 1, 2, 4, 5, 14, 15.
 constexpr bool IsPegColour(int colour) {
-  return colour == 1 || colour == 2 || colour == 4 || colour == 5 || colour == 14 ||
-         colour == 15;
+  return colour == 1 || colour == 2 || colour == 4 || colour == 5 || colour == 14 || colour == 15;
 }
 
 }  // namespace ui

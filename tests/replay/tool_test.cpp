@@ -73,20 +73,43 @@ class ReplayTool : public ::testing::Test {
   std::vector<fs::path> dirs_;
 };
 
-TEST_F(ReplayTool, EveryScenarioGivesTheSameBytesTwice) {
+// Every scenario's outputs equal the files checked in beside it in expected/<scenario>/.
+// KOLORIX_UPDATE_GOLDEN=1 rewrites them from this build instead; look at the difference
+// (`git diff --stat`, the PNG files) before committing it.
+TEST_F(ReplayTool, EveryScenarioGivesItsExpectedFiles) {
+  const bool update = std::getenv("KOLORIX_UPDATE_GOLDEN") != nullptr;
   int scenarios = 0;
   for (const auto& entry : fs::directory_iterator(KOLORIX_SCENARIOS)) {
     if (entry.path().extension() != ".kscript") continue;
     ++scenarios;
-    const RunResult first = RunTool(entry.path());
-    const RunResult second = RunTool(entry.path());
-    const std::string name = entry.path().filename().string();
-    EXPECT_EQ(first.status, 0) << name << ": " << first.errors;
-    EXPECT_FALSE(first.files.empty()) << name << " wrote nothing to compare";
-    ASSERT_EQ(first.files.size(), second.files.size()) << name;
-    for (const auto& [file, bytes] : first.files) {
-      ASSERT_TRUE(second.files.count(file)) << name << ": " << file << " missing";
-      EXPECT_TRUE(bytes == second.files.at(file)) << name << ": " << file << " differs";
+    const std::string name = entry.path().stem().string();
+    const fs::path expectedDir = fs::path(KOLORIX_EXPECTED) / name;
+    const RunResult run = RunTool(entry.path());
+    EXPECT_EQ(run.status, 0) << name << ": " << run.errors;
+    EXPECT_FALSE(run.files.empty()) << name << " wrote nothing to compare";
+    if (update) {
+      fs::remove_all(expectedDir);
+      fs::create_directories(expectedDir);
+      for (const auto& [file, bytes] : run.files) {
+        std::ofstream(expectedDir / file, std::ios::binary) << bytes;
+      }
+      continue;
+    }
+    std::map<std::string, std::string> expected;
+    if (fs::is_directory(expectedDir)) {
+      for (const auto& file : fs::directory_iterator(expectedDir)) {
+        expected[file.path().filename().string()] = ReadAll(file.path());
+      }
+    }
+    for (const auto& [file, bytes] : expected) {
+      if (!run.files.count(file)) {
+        ADD_FAILURE() << name << ": " << file << " was not written";
+      } else {
+        EXPECT_TRUE(bytes == run.files.at(file)) << name << ": " << file << " differs";
+      }
+    }
+    for (const auto& [file, bytes] : run.files) {
+      EXPECT_TRUE(expected.count(file)) << name << ": " << file << " has no expected copy";
     }
   }
   EXPECT_GT(scenarios, 0) << "no scenario scripts found";

@@ -266,7 +266,7 @@ void WriteStrokeFont(std::ostream& out, const std::string& name, const StrokeFon
         ++pointCount;
       }
     }
-    if (g.strokes.size() > 0) points << "  // " << code << "\n";
+    if (!g.strokes.empty()) points << "  // " << code << "\n";
     const int advance = g.present ? CheckedByte(g.right - g.left) : 0;
     glyphs << "    {" << (g.strokes.empty() ? 0 : first) << ", " << pointCount - first << ", "
            << advance << "},  // " << code << "\n";
