@@ -44,17 +44,18 @@ bool InputModel::Holding(std::uint64_t nowMs) const {
 MouseState InputModel::ReadMouse(std::uint64_t nowMs) {
   ++mouseReads_;
   mouseReadSinceKeyTest_ = true;
+  if (!Holding(nowMs)) {
+    held_.reset();
+    while (!changes_.empty() && nowMs - changes_.front().atMs > kMaxAgeMs) changes_.pop_front();
+    if (changes_.empty()) return live_;
+    held_ = changes_.front().state;
+    heldSinceMs_ = nowMs;
+    changes_.pop_front();
+    news_ = true;
+  }
   // While the buttons are still as the held change left them, the pointer is where it is
   // now (a drag); once they have changed again, the change is seen where it happened.
-  if (Holding(nowMs)) return changes_.empty() ? live_ : *held_;
-  held_.reset();
-  while (!changes_.empty() && nowMs - changes_.front().atMs > kMaxAgeMs) changes_.pop_front();
-  if (changes_.empty()) return live_;
-  held_ = changes_.front().state;
-  heldSinceMs_ = nowMs;
-  changes_.pop_front();
-  news_ = true;
-  return *held_;
+  return changes_.empty() ? live_ : *held_;
 }
 
 void InputModel::DropChanges() {
