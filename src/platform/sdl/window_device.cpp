@@ -29,6 +29,9 @@ constexpr std::uint64_t kMaxIdleUs = 100'000;
 // The longest tone the game plays is 100 ms; a tone left on longer no longer holds the
 // picture back.
 constexpr std::uint64_t kToneHoldsPresentsUs = 150'000;
+// An open audio stream wakes its thread about 190 times a second; after this much silence
+// it is closed, and the next tone opens a new one.
+constexpr std::uint64_t kSilenceBeforeAudioCloses = 2'000'000;
 
 // Set from the signal handler; the next poll point turns it into the regular end.
 std::atomic<bool> quitSignalled{false};
@@ -355,9 +358,17 @@ void WindowDevice::WaitForEvents(double ms) {
     Trace("first-wait " + std::to_string(RealTimeNanos()));
   }
   if (fullScreenPending_ && presentedOnce_) ToggleFullScreen();
-  audio_.Open();
+  audio_.Prepare();
   audio_.ReleaseIfSilent();
   std::uint64_t timeout = std::min(wantedUs, kMaxIdleUs);
+  if (audio_.Playing() && !toneSounding_) {
+    std::uint64_t silentUs = MonotonicMicros() - toneEndUs_;
+    if (silentUs >= kSilenceBeforeAudioCloses) {
+      audio_.Close();
+    } else {
+      timeout = std::min(timeout, kSilenceBeforeAudioCloses - silentUs);
+    }
+  }
   if (PresentWanted()) timeout = std::min(timeout, NextPresentDelayUs());
   WaitForEvent(timeout);
   PresentIfDue();
@@ -408,7 +419,8 @@ void WindowDevice::ToneOn(int hertz) {
 }
 
 void WindowDevice::ToneOff() {
-  audio_.Switch(MonotonicMicros(), 0);
+  toneEndUs_ = MonotonicMicros();
+  audio_.Switch(toneEndUs_, 0);
   toneSounding_ = false;
 }
 

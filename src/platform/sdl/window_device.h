@@ -93,6 +93,7 @@ class WindowDevice final : public Device {
   bool closeRequested_ = false;
   bool toneSounding_ = false;
   std::uint64_t toneStartUs_ = 0;
+  std::uint64_t toneEndUs_ = 0;
 
   AudioOutput audio_;
   std::uint64_t startUs_ = 0;
