@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "halloffame/table.h"
 #include "platform/headless/headless_device.h"
 #include "shell/game_state.h"
 #include "shell/program.h"
@@ -211,6 +212,25 @@ TEST_F(TapTimingTest, EveryTapOnEveryWidgetTakesEffectExactlyOnce) {
       }
     }
   }
+}
+
+// The name entry reads only keys: a click on "ENDE !" meanwhile means nothing, and it
+// must not end the program once the name is in.
+TEST_F(TapTimingTest, AClickDuringTheNameEntryIsNotReplayedAfterIt) {
+  const shell::Combination hidden = FirstHiddenCombination();
+  ReachBoard();
+  PlaceRow(hidden);
+  PlainClick(592, 389);
+  Pause(2000);  // the reveal, the congratulation, and the name is asked for
+  PlainClick(599, kTopY);
+  Tap(599, kTopY, kLeft, 0);
+  Pause(100);
+  for (const char c : std::string("Ab\r")) Key(static_cast<std::uint8_t>(c));
+  Pause(500);
+  EXPECT_FALSE(Run()) << "the program ended";
+  EXPECT_EQ(shell::ProgramState().gameOver, 1);
+  EXPECT_EQ(shell::ProgramState().attempt, 1);
+  EXPECT_EQ(halloffame::hallOfFame[0].name, "Ab") << "the name was entered";
 }
 
 // The smallest tap on the last widget of a pass: the sixth colour field, read after every
