@@ -50,10 +50,10 @@ Device& PolledDevice() {
   device.Poll();
   CheckQuit(device);
   Pacer& pacer = State().pacer;
-  const auto now = static_cast<double>(device.Milliseconds());
+  const std::uint64_t now = device.Milliseconds();
   const bool news = TakeNews();
   if (const std::optional<double> wait =
-          pacer.AtPoll(now, news, Input().Delivering(device.Milliseconds()))) {
+          pacer.AtPoll(static_cast<double>(now), news, Input().Delivering(now))) {
     device.WaitForEvents(*wait);
     pacer.Waited(static_cast<double>(device.Milliseconds()));
     CheckQuit(device);

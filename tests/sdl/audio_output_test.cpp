@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace platform::sdl {
@@ -24,6 +25,18 @@ std::vector<std::int16_t> ReadSamples(const std::filesystem::path& path) {
   std::vector<std::int16_t> samples(bytes.size() / 2);
   std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
   return samples;
+}
+
+// The first sounding sample and the one after the last; (size, 0) for silence.
+std::pair<std::size_t, std::size_t> Sounding(const std::vector<std::int16_t>& samples) {
+  std::size_t first = samples.size(), last = 0;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (samples[i] != 0) {
+      first = std::min(first, i);
+      last = i + 1;
+    }
+  }
+  return {first, last};
 }
 
 TEST(AudioOutputTest, DiskDriverRecordsAFiveMillisecondTone) {
@@ -46,13 +59,7 @@ TEST(AudioOutputTest, DiskDriverRecordsAFiveMillisecondTone) {
   std::vector<std::int16_t> samples = ReadSamples(file);
   std::filesystem::remove(file);
   ASSERT_GT(rate, 0);
-  std::size_t first = samples.size(), last = 0;
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    if (samples[i] != 0) {
-      first = std::min(first, i);
-      last = i + 1;
-    }
-  }
+  const auto [first, last] = Sounding(samples);
   ASSERT_LT(first, samples.size()) << "nothing was played";
   double lengthMs = static_cast<double>(last - first) * 1000.0 / rate;
   EXPECT_GE(lengthMs, 5.0);
@@ -106,13 +113,7 @@ TEST(AudioOutputTest, AToneAfterTheStreamWasClosedStartsPromptlyAndLastsItsLengt
   std::vector<std::int16_t> samples = ReadSamples(file);
   std::filesystem::remove(file);
   ASSERT_GT(rate, 0);
-  std::size_t first = samples.size(), last = 0;
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    if (samples[i] != 0) {
-      first = std::min(first, i);
-      last = i + 1;
-    }
-  }
+  const auto [first, last] = Sounding(samples);
   ASSERT_LT(first, samples.size()) << "the tone after the reopening was not played";
   const double startMs = openMs + static_cast<double>(first) * 1000.0 / rate;
   const double lengthMs = static_cast<double>(last - first) * 1000.0 / rate;

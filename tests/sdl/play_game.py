@@ -9,7 +9,7 @@ Each click: the pointer moves, 120 ms later the button goes down, it is held 30-
 "O.K.". A click whose effect does not show within two seconds is counted as lost and
 repeated, as a player would.
 
-Usage: play_game.py PICTURE.ppm SCREEN_WIDTH SCREEN_HEIGHT
+Usage: play_game.py PICTURE.ppm SCREEN_WIDTH SCREEN_HEIGHT (the window full-screen on it)
 Prints one summary line "clicks: N took effect of M" and exits 1 when any was lost.
 """
 import random

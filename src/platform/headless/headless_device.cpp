@@ -37,10 +37,6 @@ void HeadlessDevice::PushKey(std::uint8_t code) {
   Input().KeyTyped(std::string_view(&byte, 1));
 }
 
-void HeadlessDevice::PushKeyBytes(std::string_view bytes) {
-  Input().KeyTyped(bytes);
-}
-
 void HeadlessDevice::RequestQuit() {
   quit_ = true;
 }

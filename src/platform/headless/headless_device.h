@@ -47,8 +47,6 @@ class HeadlessDevice : public Device {
   // A change of buttons is a press or release where the pointer is then.
   void SetMouse(int x, int y, int buttons);
   void PushKey(std::uint8_t code);
-  // One whole key: a key without a character is 0 and its scan code.
-  void PushKeyBytes(std::string_view bytes);
   void RequestQuit();
 
   const std::vector<ToneRecord>& Tones() const;  // ended tones, and a sounding one so far
