@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "sound_samples.h"
+
 namespace platform::sdl {
 namespace {
 
@@ -25,18 +27,6 @@ std::vector<std::int16_t> ReadSamples(const std::filesystem::path& path) {
   std::vector<std::int16_t> samples(bytes.size() / 2);
   std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
   return samples;
-}
-
-// The first sounding sample and the one after the last; (size, 0) for silence.
-std::pair<std::size_t, std::size_t> Sounding(const std::vector<std::int16_t>& samples) {
-  std::size_t first = samples.size(), last = 0;
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    if (samples[i] != 0) {
-      first = std::min(first, i);
-      last = i + 1;
-    }
-  }
-  return {first, last};
 }
 
 TEST(AudioOutputTest, DiskDriverRecordsAFiveMillisecondTone) {
@@ -59,7 +49,7 @@ TEST(AudioOutputTest, DiskDriverRecordsAFiveMillisecondTone) {
   std::vector<std::int16_t> samples = ReadSamples(file);
   std::filesystem::remove(file);
   ASSERT_GT(rate, 0);
-  const auto [first, last] = Sounding(samples);
+  const auto [first, last] = SoundingSpan(samples);
   ASSERT_LT(first, samples.size()) << "nothing was played";
   double lengthMs = static_cast<double>(last - first) * 1000.0 / rate;
   EXPECT_GE(lengthMs, 5.0);
@@ -113,7 +103,7 @@ TEST(AudioOutputTest, AToneAfterTheStreamWasClosedStartsPromptlyAndLastsItsLengt
   std::vector<std::int16_t> samples = ReadSamples(file);
   std::filesystem::remove(file);
   ASSERT_GT(rate, 0);
-  const auto [first, last] = Sounding(samples);
+  const auto [first, last] = SoundingSpan(samples);
   ASSERT_LT(first, samples.size()) << "the tone after the reopening was not played";
   const double startMs = openMs + static_cast<double>(first) * 1000.0 / rate;
   const double lengthMs = static_cast<double>(last - first) * 1000.0 / rate;
