@@ -143,7 +143,11 @@ void PauseMs(int ms) {
   do {
     CheckQuit(device);
     const int slice = std::min(remaining, kDelaySliceMs);
-    if (slice > 0) device.Sleep(slice);
+    if (slice > 0) {
+      device.Sleep(slice);
+      // A delay hands the thread over as a wait does (a browser page runs then).
+      State().pacer.Waited(static_cast<double>(device.Milliseconds()));
+    }
     remaining -= slice;
   } while (remaining > 0);
   // The program times its steps: it is busy, not idle, and the polls after a delay must
