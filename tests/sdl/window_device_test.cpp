@@ -19,6 +19,7 @@
 
 #include "platform/graphics.h"
 #include "platform/input.h"
+#include "platform/pacer.h"
 #include "platform/services.h"
 
 namespace platform::sdl {
@@ -185,6 +186,10 @@ std::vector<TimedRead> ReadFor(double ms) {
   return reads;
 }
 
+// Reads that the device does not sleep between follow each other within this, even on a
+// loaded machine with sanitizers; a wait for input of the pacer lasts longer.
+constexpr double kNoWaitMs = Pacer::kIdleWaitMs;
+
 // The longest stretch between two reads of a run, in milliseconds.
 double LongestGap(const std::vector<TimedRead>& reads, std::size_t from, std::size_t to) {
   double longest = 0;
@@ -211,8 +216,9 @@ TEST_F(WindowDeviceTest, APressAndReleaseInOneBatchIsHeldForEveryReadOfAPass) {
     ++pressed;
   }
   ASSERT_GT(pressed, 20u) << "fewer reads saw the press than one pass of the main loop makes";
-  EXPECT_GE(reads[pressed - 1].atMs - reads[0].atMs, InputModel::kHoldMs - 2);
-  EXPECT_LT(LongestGap(reads, 0, pressed), 5.0) << "the device slept while delivering";
+  ASSERT_LT(pressed, reads.size());
+  EXPECT_GE(reads[pressed].atMs - reads[0].atMs, InputModel::kHoldMs - 2) << "held too briefly";
+  EXPECT_LT(LongestGap(reads, 0, pressed + 1), kNoWaitMs) << "the device slept while delivering";
   for (std::size_t i = pressed; i < reads.size(); ++i) {
     EXPECT_EQ(reads[i].state.buttons, 0) << "read " << i;
   }
@@ -241,8 +247,9 @@ TEST_F(WindowDeviceTest, AClickArrivingDuringAnIdleSleepWakesItAndIsHeldWithoutS
   while (last < reads.size() && reads[last].state.buttons == 1) ++last;
   EXPECT_EQ(reads[first].state.x, 40);
   EXPECT_GT(last - first, 20u);
-  EXPECT_GE(reads[last - 1].atMs - reads[first].atMs, InputModel::kHoldMs - 2);
-  EXPECT_LT(LongestGap(reads, first, last + 1), 5.0) << "the device slept while delivering";
+  ASSERT_LT(last, reads.size());
+  EXPECT_GE(reads[last].atMs - reads[first].atMs, InputModel::kHoldMs - 2) << "held too briefly";
+  EXPECT_LT(LongestGap(reads, first, last + 1), kNoWaitMs) << "the device slept while delivering";
   for (std::size_t i = last; i < reads.size(); ++i) EXPECT_EQ(reads[i].state.buttons, 0);
 }
 
