@@ -53,6 +53,9 @@ class Device {
   // One code page 437 byte; a key without a character gives 0, then its scan code.
   // Only called when KeyWaiting() is true.
   virtual std::uint8_t TakeKey() = 0;
+  // The game shows (true) or has left (false) a field the player types into, the name
+  // prompt. A device whose keyboard appears only on demand (a phone's) brings it up.
+  virtual void SetTypingWanted(bool /*wanted*/) {}
 
   virtual void ToneOn(int hertz) = 0;
   virtual void ToneOff() = 0;

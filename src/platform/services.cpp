@@ -90,6 +90,13 @@ std::uint8_t WaitForKey() {
   }
 }
 
+TypingScope::TypingScope() {
+  CurrentDevice().SetTypingWanted(true);
+}
+TypingScope::~TypingScope() {
+  CurrentDevice().SetTypingWanted(false);
+}
+
 void ToneOn(int hertz) {
   CurrentDevice().ToneOn(hertz);
 }

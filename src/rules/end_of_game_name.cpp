@@ -20,6 +20,8 @@ constexpr std::uint8_t kCarriageReturn = 13;
 void EnterPlayerName(std::string& playerName) {
   platform::SetDrawingColour(14);
   platform::DrawText(20, kNameY, "Name: -->                     <--");
+  // Also left when a quit unwinds the prompt.
+  platform::TypingScope typing;
   int cursor = kFirstNameX;
   std::uint8_t key = 0;
   while (key != kCarriageReturn || playerName.empty()) {

@@ -312,6 +312,142 @@ function cp437Name(record) {
   return record.slice(1, 1 + record[0]).map((c) => table[c] ?? String.fromCharCode(c)).join('');
 }
 
+// A fresh page of `context` with the fixed clock and the tone recorder; its console errors
+// and page errors go to `problems`.
+async function openGame(context, url, problems) {
+  const page = await context.newPage();
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(`console: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  await page.clock.setFixedTime(kPageTime);
+  await page.addInitScript(recordTones);
+  await page.goto(url);
+  return page;
+}
+
+async function tapCanvas(page, at) {
+  await waitIdle(page);
+  const [x, y] = await canvasPoint(page, at);
+  await page.touchscreen.tap(x, y);
+}
+
+// A finger held still on the picture for `ms`, through the browser's own touch input.
+async function holdFinger(page, devtools, at, ms) {
+  await waitIdle(page);
+  const [x, y] = await canvasPoint(page, at);
+  await devtools.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x, y}]});
+  await page.waitForTimeout(ms);
+  await devtools.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+}
+
+// The page's first game is the seeded one: past the intro and instructions, the hidden
+// combination plugged in at the first attempt, up to the name prompt. `press` clicks or taps.
+async function winToPrompt(page, hidden, press) {
+  await waitIdle(page);
+  await press(page, [320, 240]);  // the intro ends on a click too
+  await press(page, kWeiter);
+  for (const {at} of guessClicks(hidden, 1)) await press(page, at);
+  await page.waitForFunction(() => window.kolorixStatus.typing, null, {timeout: 20000});
+  await waitIdle(page);
+}
+
+// "ENDE !" from the main screen, then the names of the Hall of Fame as stored.
+async function endAndReadNames(page, press) {
+  const saves = await page.evaluate(() => window.kolorixStatus.saves);
+  await press(page, kEnde);
+  await page.waitForFunction(() => window.kolorixStatus.ended, null, {timeout: 10000});
+  await page.waitForFunction((before) => window.kolorixStatus.saves > before, saves,
+                             {timeout: 10000});
+  return storedNames(page);
+}
+
+async function storedNames(page) {
+  const stored = await storedHallOfFame(page);
+  const names = [];
+  for (let slot = 0; stored && slot < 10; slot++) {
+    names.push(cp437Name(stored.slice(slot * 258, slot * 258 + 258)));
+  }
+  return names;
+}
+
+// The colour shown in the middle of a hole of the first row.
+async function holeCentre(page, hole) {
+  return page.evaluate(([x, y]) => Array.from(document.getElementById('kolorix-screen')
+                                      .getContext('2d').getImageData(x, y, 1, 1).data),
+                       [590, kHoleY[hole]]);
+}
+
+// A phone, 740 x 360 at 2x, played with a finger: a peg put in, taken out again with a long
+// press, put back; the won game's name typed on the on-screen keyboard, which types into the
+// page's text field.
+async function phoneGame(browser, url, hidden, problems) {
+  const context = await browser.newContext({viewport: {width: 740, height: 360},
+                                            deviceScaleFactor: 2, hasTouch: true,
+                                            isMobile: true});
+  try {
+    const page = await openGame(context, url, problems);
+    const devtools = await context.newCDPSession(page);
+    await waitIdle(page);
+    await tapCanvas(page, [320, 240]);
+    await tapCanvas(page, kWeiter);
+    const [colour, hole] = guessClicks(hidden, 1);
+    await waitIdle(page);
+    const empty = await holeCentre(page, 0);
+    await tapCanvas(page, colour.at);
+    await tapCanvas(page, hole.at);
+    await waitIdle(page);
+    const plugged = await holeCentre(page, 0);
+    await holdFinger(page, devtools, hole.at, 800);
+    await waitIdle(page);
+    const taken = await holeCentre(page, 0);
+    check(plugged.join() !== empty.join() && taken.join() === empty.join(),
+          'phone: a tap plugs a peg, a long press takes it out again',
+          `empty ${empty}, plugged ${plugged}, after the long press ${taken}`);
+    await tapCanvas(page, hole.at);
+    const guess = guessClicks(hidden, 1).slice(2);
+    for (const {at} of guess) await tapCanvas(page, at);
+    await page.waitForFunction(() => window.kolorixStatus.typing, null, {timeout: 20000});
+    await waitIdle(page);
+    check(await page.evaluate(() => document.activeElement?.id) === 'kolorix-typing',
+          'phone: the name prompt focuses the text field (the on-screen keyboard opens)');
+    await page.keyboard.insertText('Müller');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => !window.kolorixStatus.typing, null, {timeout: 10000});
+    check(await page.evaluate(() => document.activeElement?.id) !== 'kolorix-typing',
+          'phone: the text field lets go of the focus after the name');
+    const names = await endAndReadNames(page, tapCanvas);
+    check(names[0] === 'Müller', 'phone: the name typed on the on-screen keyboard is kept',
+          names.join(' | '));
+  } finally {
+    await context.close();
+  }
+}
+
+// Text that arrives without key-downs (an input method's composition, inserted text) and
+// key-downs mixed: every character reaches the name once.
+async function typedTextGame(browser, url, hidden, problems) {
+  const context = await browser.newContext({viewport: {width: 1400, height: 1000}});
+  try {
+    const page = await openGame(context, url, problems);
+    const devtools = await context.newCDPSession(page);
+    await winToPrompt(page, hidden, clickCanvas);
+    await page.keyboard.press('M');
+    await devtools.send('Input.imeSetComposition', {text: 'u', selectionStart: 1, selectionEnd: 1});
+    await devtools.send('Input.imeSetComposition', {text: 'ü', selectionStart: 1, selectionEnd: 1});
+    await devtools.send('Input.insertText', {text: 'ü'});
+    await page.keyboard.press('l');
+    await page.keyboard.insertText('ler');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => !window.kolorixStatus.typing, null, {timeout: 10000});
+    const names = await endAndReadNames(page, clickCanvas);
+    check(names[0] === 'Müller', 'text from an input method and inserted text reaches the name once',
+          names.join(' | '));
+  } finally {
+    await context.close();
+  }
+}
+
 async function main() {
   const site = resolve(argument('--site', 'build-web'));
   const tool = resolve(argument('--replay', 'build/kolorix-replay'));
@@ -481,6 +617,10 @@ async function main() {
 
     results.push(`first frame after ${status.firstFrameMs.toFixed(0)} ms, intro complete on the ` +
                  `canvas after ${intro.at.toFixed(0)} ms`);
+    await context.close();
+
+    await phoneGame(browser, url, hidden, problems);
+    await typedTextGame(browser, url, hidden, problems);
   } finally {
     await browser.close();
     server.close();

@@ -189,6 +189,10 @@ std::uint8_t WebDevice::TakeKey() {
   return key;
 }
 
+void WebDevice::SetTypingWanted(bool wanted) {
+  kolorix_web_typing(wanted ? 1 : 0);
+}
+
 void WebDevice::Switch(int hertz) {
   if (hertz == sounding_) return;
   sounding_ = hertz;

@@ -44,6 +44,7 @@ class WebDevice final : public Device {
   void SetPointerVisible(bool visible) override;
   bool KeyWaiting() override;
   std::uint8_t TakeKey() override;
+  void SetTypingWanted(bool wanted) override;
   void ToneOn(int hertz) override;
   void ToneOff() override;
   std::uint64_t Milliseconds() override;

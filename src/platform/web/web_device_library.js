@@ -32,8 +32,9 @@ mergeInto(LibraryManager.library, {
     // allows (ToneTimeline::kMaxLagMs), so a switch is never due in the past.
     lookahead: 0.05,
     // What the page can tell about the program, for people and tests: the first picture's
-    // time, pictures shown, saves kept, whether it waits for input, whether it has ended.
-    status: {firstFrameMs: null, frames: 0, saves: 0, idle: false, ended: false},
+    // time, pictures shown, saves kept, whether it waits for input, whether it has ended,
+    // whether the name prompt is shown.
+    status: {firstFrameMs: null, frames: 0, saves: 0, idle: false, ended: false, typing: false},
 
     start: function() {
       if (KolorixPage.started) return KolorixPage.context !== null;
@@ -60,8 +61,16 @@ mergeInto(LibraryManager.library, {
         KolorixPage.startAudio();
         event.preventDefault();
         if (canvas.setPointerCapture) canvas.setPointerCapture(event.pointerId);
+        // A phone opens its keyboard only for a focus inside a touch: a tap on the picture
+        // brings it back when it did not come up with the prompt, or was closed.
+        if (KolorixPage.typingWanted) KolorixPage.field.focus({preventScroll: true});
         pointer(event);
       });
+      var field = document.getElementById('kolorix-typing');
+      if (field) {
+        KolorixPage.field = field;
+        KolorixPage.listenForText(field);
+      }
       window.addEventListener('pointermove', pointer);
       window.addEventListener('pointerup', pointer);
       window.addEventListener('pointercancel', pointer);
@@ -78,6 +87,10 @@ mergeInto(LibraryManager.library, {
     },
 
     onPointer: function(event) {
+      if (event.pointerType === 'touch') {
+        KolorixPage.onTouch(event);
+        return;
+      }
       var canvas = KolorixPage.canvas;
       var buttons = event.buttons & 7;
       if (event.type === 'pointercancel') buttons = 0;
@@ -85,28 +98,141 @@ mergeInto(LibraryManager.library, {
       if (event.target === canvas) KolorixPage.pressMask |= fresh;
       KolorixPage.lastButtons = buttons;
       KolorixPage.pressMask &= buttons;
+      KolorixPage.sendPointer(buttons & KolorixPage.pressMask, event.clientX, event.clientY);
+    },
+
+    // The buttons and position the game reads, the position in CSS pixels of the page.
+    sendPointer: function(buttons, clientX, clientY) {
+      var canvas = KolorixPage.canvas;
       var before = KolorixPage.sentButtons;
-      KolorixPage.sentButtons = buttons & KolorixPage.pressMask;
+      KolorixPage.sentButtons = buttons;
+      // The picture pixel shown on the device pixel under the pointer: the one at that
+      // device pixel's centre, as the browser samples it when it scales the canvas.
+      var ratio = window.devicePixelRatio || 1;
       var rect = canvas.getBoundingClientRect();
-      Module['_kolorix_web_pointer'](KolorixPage.sentButtons, event.clientX - rect.left,
-                                     event.clientY - rect.top, rect.width, rect.height);
+      var x = Math.floor((clientX - rect.left) * ratio) + 0.5;
+      var y = Math.floor((clientY - rect.top) * ratio) + 0.5;
+      Module['_kolorix_web_pointer'](buttons, x, y, rect.width * ratio, rect.height * ratio);
       // A move matters at once only while a button is held (a press that slides off).
-      if (KolorixPage.sentButtons !== before || before !== 0) KolorixPage.wake(false);
+      if (buttons !== before || before !== 0) KolorixPage.wake(false);
+    },
+
+    // A finger has no second button: a tap is a left click, a long press without moving
+    // is the right button (a peg taken out), and a finger that moves first is a held left
+    // button. Until it is clear which, nothing is pressed.
+    longPressMs: 500,
+    touchSlop: 10,
+    touch: null,
+
+    onTouch: function(event) {
+      if (!event.isPrimary) return;
+      var touch = KolorixPage.touch;
+      if (event.type === 'pointerdown') {
+        if (event.target !== KolorixPage.canvas) return;
+        if (touch) clearTimeout(touch.timer);
+        touch = {x: event.clientX, y: event.clientY, buttons: 0, timer: null};
+        touch.timer = setTimeout(function() {
+          if (KolorixPage.touch !== touch || touch.buttons) return;
+          touch.buttons = 2;
+          KolorixPage.sendPointer(2, touch.x, touch.y);
+        }, KolorixPage.longPressMs);
+        KolorixPage.touch = touch;
+        KolorixPage.sendPointer(0, event.clientX, event.clientY);
+        return;
+      }
+      if (!touch) return;
+      if (event.type === 'pointermove') {
+        var moved = Math.abs(event.clientX - touch.x) + Math.abs(event.clientY - touch.y);
+        if (!touch.buttons && moved > KolorixPage.touchSlop) {
+          clearTimeout(touch.timer);
+          touch.buttons = 1;
+          KolorixPage.sendPointer(1, touch.x, touch.y);
+        }
+        if (touch.buttons) KolorixPage.sendPointer(touch.buttons, event.clientX, event.clientY);
+        return;
+      }
+      // Up or cancelled. A tap is pressed and let go in one go; the device keeps the press
+      // until the game has read it.
+      clearTimeout(touch.timer);
+      KolorixPage.touch = null;
+      if (!touch.buttons && event.type === 'pointerup') {
+        KolorixPage.sendPointer(1, touch.x, touch.y);
+      }
+      KolorixPage.sendPointer(0, event.clientX, event.clientY);
     },
 
     onKey: function(event) {
-      if (event.isComposing || event.key === 'Dead' || event.key === 'Unidentified') return;
+      // After the end every key is the browser's again (Tab to "Noch einmal spielen").
+      if (KolorixPage.status.ended) return;
+      // Text from an input method or an on-screen keyboard comes as text input instead.
+      if (event.isComposing || event.key === 'Dead' || event.key === 'Unidentified' ||
+          event.key === 'Process') {
+        return;
+      }
       KolorixPage.startAudio();
       var altGraph = event.getModifierState && event.getModifierState('AltGraph');
-      var shortcut = (event.ctrlKey && !altGraph) || event.metaKey;
-      var size = lengthBytesUTF8(event.key) + 1;
+      // With Ctrl, the command key or Alt (and a letter, digit or named key: Option with a
+      // Mac's keys types other characters) the key is a browser shortcut.
+      var shortcut = (event.ctrlKey && !altGraph) || event.metaKey ||
+                     (event.altKey && !altGraph &&
+                      (event.key.length > 1 || /^[A-Za-z0-9]$/.test(event.key)));
+      if (KolorixPage.typeKey(event.key, shortcut)) event.preventDefault();
+    },
+
+    // One key for the game; false when the game does not read it (the browser keeps it).
+    typeKey: function(value, shortcut) {
+      var size = lengthBytesUTF8(value) + 1;
       var key = _malloc(size);
-      stringToUTF8(event.key, key, size);
+      stringToUTF8(value, key, size);
       var taken = Module['_kolorix_web_key'](key, shortcut ? 1 : 0);
       _free(key);
-      if (taken) {
+      if (taken) KolorixPage.wake(false);
+      return !!taken;
+    },
+
+    // The off-screen field that has the focus while the name prompt is shown. Text typed
+    // without a key-down (an input method, an on-screen keyboard, a paste) is taken from it
+    // once it is final; keys that arrive as key-downs are cancelled there and never reach
+    // the field, so every character arrives once.
+    field: null,
+    typingWanted: false,
+
+    listenForText: function(field) {
+      field.addEventListener('beforeinput', function(event) {
+        var special = {deleteContentBackward: 'Backspace', insertLineBreak: 'Enter',
+                       insertParagraph: 'Enter'}[event.inputType];
+        if (!special) return;
         event.preventDefault();
-        KolorixPage.wake(false);
+        KolorixPage.typeKey(special, false);
+      });
+      field.addEventListener('input', function(event) {
+        if (!event.isComposing) KolorixPage.takeText();
+      });
+      field.addEventListener('compositionend', function() { KolorixPage.takeText(); });
+    },
+
+    takeText: function() {
+      var field = KolorixPage.field;
+      var text = field.value;
+      field.value = '';
+      if (KolorixPage.status.ended) return;
+      for (var i = 0; i < text.length;) {
+        var character = String.fromCodePoint(text.codePointAt(i));
+        i += character.length;
+        KolorixPage.typeKey(character, false);
+      }
+    },
+
+    typing: function(wanted) {
+      var field = KolorixPage.field;
+      KolorixPage.typingWanted = wanted;
+      KolorixPage.status.typing = wanted;
+      if (!field) return;
+      field.value = '';
+      if (wanted) {
+        field.focus({preventScroll: true});
+      } else {
+        field.blur();
       }
     },
 
@@ -406,6 +532,11 @@ mergeInto(LibraryManager.library, {
     return Asyncify.handleSleep(function(wakeUp) {
       KolorixPage.sleep(ms, !!wakeOnInput, wakeUp);
     });
+  },
+
+  kolorix_web_typing__deps: ['$KolorixPage'],
+  kolorix_web_typing: function(wanted) {
+    KolorixPage.typing(!!wanted);
   },
 
   kolorix_web_tone__deps: ['$KolorixPage'],
