@@ -47,6 +47,10 @@ bool HeadlessDevice::GraphicsOpen() const {
 bool HeadlessDevice::PointerVisible() const {
   return pointerVisible_;
 }
+
+const std::vector<bool>& HeadlessDevice::TypingRequests() const {
+  return typingRequests_;
+}
 std::size_t HeadlessDevice::KeysWaiting() const {
   return keys_.size();
 }
@@ -103,6 +107,10 @@ void HeadlessDevice::SetMousePosition(int x, int y) {
 
 void HeadlessDevice::SetPointerVisible(bool visible) {
   pointerVisible_ = visible;
+}
+
+void HeadlessDevice::SetTypingWanted(bool wanted) {
+  typingRequests_.push_back(wanted);
 }
 
 bool HeadlessDevice::KeyWaiting() {

@@ -52,6 +52,8 @@ class HeadlessDevice : public Device {
   const std::string& TextScreen() const;         // UTF-8, one '\n' after each line
   bool GraphicsOpen() const;
   bool PointerVisible() const;
+  // Every SetTypingWanted in order: when the game asked for a keyboard and let it go.
+  const std::vector<bool>& TypingRequests() const;
   std::size_t KeysWaiting() const;
   // Without moving the clock, unlike the device contract's reads.
   MouseState CurrentMouse() const;
@@ -68,6 +70,7 @@ class HeadlessDevice : public Device {
   MouseState Mouse() override;
   void SetMousePosition(int x, int y) override;
   void SetPointerVisible(bool visible) override;
+  void SetTypingWanted(bool wanted) override;
   bool KeyWaiting() override;
   std::uint8_t TakeKey() override;
   void ToneOn(int hertz) override;
@@ -94,6 +97,7 @@ class HeadlessDevice : public Device {
   bool quit_ = false;
   bool graphicsOpen_ = false;
   bool pointerVisible_ = false;
+  std::vector<bool> typingRequests_;
   std::string textScreen_;
 };
 
