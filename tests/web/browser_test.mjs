@@ -448,6 +448,57 @@ async function typedTextGame(browser, url, hidden, problems) {
   }
 }
 
+// The browser's own keys pass while the game runs, and it does not read them: the intro
+// stays until a key of the game's ends it. After "ENDE !" every key is the browser's, so Tab
+// reaches the link that starts again.
+async function browserKeys(browser, url, problems) {
+  const context = await browser.newContext({viewport: {width: 1400, height: 1000}});
+  try {
+    const page = await openGame(context, url, problems);
+    await waitIdle(page);
+    await page.evaluate(() => {
+      window.kolorixKeys = [];
+      window.addEventListener('keydown', (event) => window.kolorixKeys.push(
+          [event.key, event.ctrlKey, event.defaultPrevented]));
+    });
+    const keys = ['F1', 'F3', 'F6', 'F7', 'F10', 'F12', 'Control+R', 'Control+F5', 'Alt+D',
+                  'Alt+ArrowLeft', 'F5'];
+    for (const key of keys) await page.keyboard.press(key);
+    await page.waitForTimeout(300);
+    const seen = await page.evaluate(() => window.kolorixKeys ?? null);
+    const cancelled = (seen ?? []).filter(([, , prevented]) => prevented);
+    check(seen !== null && seen.length >= keys.length - 1 && cancelled.length === 0,
+          'reload, find, help, address bar, menu and developer keys are not cancelled',
+          JSON.stringify(seen));
+    // F5 may have reloaded the page: the game starts over at the intro, which is fine.
+    await page.waitForFunction(() => window.kolorixStatus?.frames > 0, null, {timeout: 10000});
+    await waitIdle(page);
+    const before = await page.evaluate(() => window.kolorixStatus.frames);
+    await page.waitForTimeout(200);
+    check(await page.evaluate(() => window.kolorixStatus.frames) === before,
+          'the browser\'s keys do not end the intro');
+    await page.evaluate(() => {
+      window.kolorixKeys = [];
+      window.addEventListener('keydown', (event) => window.kolorixKeys.push(
+          [event.key, event.ctrlKey, event.defaultPrevented]));
+    });
+    await page.keyboard.press('x');
+    await waitIdle(page);
+    await clickCanvas(page, kWeiter);
+    await clickCanvas(page, kEnde);
+    await page.waitForFunction(() => window.kolorixStatus.ended, null, {timeout: 10000});
+    await page.keyboard.press('Tab');
+    const after = await page.evaluate(() => ({keys: window.kolorixKeys,
+                                               focus: document.activeElement?.textContent}));
+    check(after.keys[0]?.[2] === true && after.keys.at(-1)?.[0] === 'Tab' &&
+              after.keys.at(-1)[2] === false && after.focus === 'Noch einmal spielen',
+          'a game key is cancelled while the game runs; after "ENDE !" Tab reaches the link',
+          JSON.stringify(after));
+  } finally {
+    await context.close();
+  }
+}
+
 async function main() {
   const site = resolve(argument('--site', 'build-web'));
   const tool = resolve(argument('--replay', 'build/kolorix-replay'));
@@ -501,9 +552,9 @@ async function main() {
     check(await page.evaluate(() => document.getElementById('kolorix-screen').style.cursor) === 'none',
           'no pointer over the intro');
 
-    // F1 arrives as 0 and its scan code; the intro takes both from the keyboard.
+    // F2 arrives as 0 and its scan code; the intro takes both from the keyboard.
     await waitIdle(page);
-    await page.keyboard.press('F1');
+    await page.keyboard.press('F2');
     await expectScreen(page, reference, 'instructions.png', 'a key ends the intro: the instructions');
     await waitIdle(page);
     const cursor = await page.evaluate(() => document.getElementById('kolorix-screen').style.cursor);
@@ -621,6 +672,7 @@ async function main() {
 
     await phoneGame(browser, url, hidden, problems);
     await typedTextGame(browser, url, hidden, problems);
+    await browserKeys(browser, url, problems);
   } finally {
     await browser.close();
     server.close();
