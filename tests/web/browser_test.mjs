@@ -8,6 +8,7 @@
 import {execFileSync} from 'node:child_process';
 import {existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
+import {pathToFileURL} from 'node:url';
 import {delimiter, join, resolve} from 'node:path';
 import {gzipSync, inflateSync} from 'node:zlib';
 
@@ -499,6 +500,32 @@ async function browserKeys(browser, url, problems) {
   }
 }
 
+// The page opened as a file plays (its WebAssembly is inside the script); a page whose
+// script cannot be loaded says so on the page.
+async function fromFile(browser, site, url, problems) {
+  const context = await browser.newContext({viewport: {width: 1400, height: 1000}});
+  try {
+    const page = await openGame(context, pathToFileURL(join(site, 'index.html')).href, problems);
+    await page.waitForFunction(() => window.kolorixStatus?.frames > 0, null, {timeout: 10000});
+    await waitIdle(page);
+    await page.keyboard.press('x');
+    await clickCanvas(page, kWeiter);
+    const frames = await page.evaluate(() => window.kolorixStatus.frames);
+    check(frames > 1 && !(await page.locator('#kolorix-note').isVisible()),
+          'the page opened by file:// plays', `${frames} pictures`);
+    await page.close();
+    const broken = await context.newPage();
+    await broken.route('**/kolorix.js', (route) => route.abort());
+    await broken.goto(url);
+    const note = broken.locator('#kolorix-note');
+    await note.filter({hasText: 'nicht gestartet'}).waitFor({timeout: 10000});
+    check(/kolorix\.js fehlt/.test(await note.textContent()),
+          'a script that cannot be loaded is told on the page', await note.textContent());
+  } finally {
+    await context.close();
+  }
+}
+
 async function main() {
   const site = resolve(argument('--site', 'build-web'));
   const tool = resolve(argument('--replay', 'build/kolorix-replay'));
@@ -673,13 +700,14 @@ async function main() {
     await phoneGame(browser, url, hidden, problems);
     await typedTextGame(browser, url, hidden, problems);
     await browserKeys(browser, url, problems);
+    await fromFile(browser, site, url, problems);
   } finally {
     await browser.close();
     server.close();
     rmSync(reference, {recursive: true, force: true});
   }
   check(problems.length === 0, 'no console errors', problems.join('; '));
-  for (const name of ['kolorix.wasm', 'kolorix.js']) {
+  for (const name of ['kolorix.js']) {
     const bytes = readFileSync(join(site, name));
     results.push(`${name}: ${statSync(join(site, name)).size} bytes, ` +
                  `${gzipSync(bytes, {level: 9}).length} gzipped`);
