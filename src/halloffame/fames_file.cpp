@@ -1,31 +1,133 @@
 #include "halloffame/fames_file.h"
 
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
 #include "platform/file_system.h"
 #include "platform/record_file.h"
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <unistd.h>
+#endif
 
 namespace halloffame {
 namespace {
 
-bool WriteTemporaryFile(const std::vector<Record>& records) {
-  platform::RecordFile file;
-  if (file.CreateExclusive(kTemporaryFileName, kRecordSize) != 0) return false;
-  bool written = true;
-  for (const Record& record : records) {
-    if (file.Write(std::vector<std::uint8_t>(record.begin(), record.end())) != 0) {
-      written = false;
-      break;
-    }
+constexpr int kFileBytes = kRecordSize * kSlotCount;
+constexpr const char* kTemporarySuffix = ".tmp";
+
+long ProcessNumber() {
+#if defined(__unix__) || defined(__APPLE__)
+  return static_cast<long>(::getpid());
+#else
+  return 0;
+#endif
+}
+
+// "<file>.<process>-<n>.tmp": distinct for every save of every running game.
+std::string TemporaryName(const std::string& target, int attempt) {
+  return target + "." + std::to_string(ProcessNumber()) + "-" + std::to_string(attempt) +
+         kTemporarySuffix;
+}
+
+bool IsTemporaryNameOf(const std::string& candidate, const std::string& base) {
+  const std::string prefix = base + ".";
+  const std::string suffix = kTemporarySuffix;
+  if (candidate.size() <= prefix.size() + suffix.size()) return false;
+  if (candidate.compare(0, prefix.size(), prefix) != 0) return false;
+  if (candidate.compare(candidate.size() - suffix.size(), suffix.size(), suffix) != 0) {
+    return false;
   }
-  if (written && file.Flush() != 0) written = false;
-  // A failed close may mean the data never reached the disk.
-  if (file.Close() != 0) written = false;
-  return written;
+  const std::string middle =
+      candidate.substr(prefix.size(), candidate.size() - prefix.size() - suffix.size());
+  const std::size_t dash = middle.find('-');
+  if (dash == std::string::npos || dash == 0 || dash + 1 == middle.size()) return false;
+  return middle.find_first_not_of("0123456789-") == std::string::npos &&
+         middle.find('-', dash + 1) == std::string::npos;
+}
+
+int WriteRecords(platform::RecordFile& file, const std::vector<Record>& records) {
+  for (const Record& record : records) {
+    const int result = file.Write(std::vector<std::uint8_t>(record.begin(), record.end()));
+    if (result != 0) return result;
+  }
+  return file.Flush();
+}
+
+// A failed close may mean the data never reached the disk.
+int Finish(platform::RecordFile& file, int result) {
+  const int closed = file.Close();
+  return result != 0 ? result : closed;
+}
+
+// Creates this save's temporary file; a name that is taken belongs to someone else and is
+// left alone.
+int CreateTemporary(const std::string& target, platform::RecordFile& file, std::string& temporary) {
+  int result = EEXIST;
+  for (int attempt = 1; attempt <= 100 && result == EEXIST; ++attempt) {
+    temporary = TemporaryName(target, attempt);
+    result = file.CreateExclusive(temporary, kRecordSize);
+  }
+  return result;
+}
+
+int WriteAndRename(const std::string& target, const std::vector<Record>& records,
+                   const platform::FileAttributes& old) {
+  platform::RecordFile file;
+  std::string temporary;
+  int result = CreateTemporary(target, file, temporary);
+  if (result != 0) return result;
+  platform::FileHold hold;
+  hold.Take(temporary);
+  result = Finish(file, WriteRecords(file, records));
+  if (result == 0) {
+    result =
+        platform::GiveAttributes(temporary, old.exists ? old.mode : platform::NewFileMode(), old);
+  }
+  // Checked again right before the rename, which would replace whatever stands there.
+  if (result == 0 && !MayReplace(target)) result = EACCES;
+  if (result == 0) result = platform::RenameFile(temporary, target);
+  if (result != 0) {
+    platform::DeleteFile(temporary);
+    return result;
+  }
+  // Without this a power cut could still undo the rename. The table is in place either way.
+  platform::SyncDirectory(platform::DirectoryOf(target));
+  return 0;
+}
+
+// Whether rewriting the old file in place can succeed where a new file failed: the
+// directory refused a new name, the group could not be given, or the disk is full and the
+// old file already has the blocks the table needs.
+bool InPlaceMayHelp(int error, const platform::FileAttributes& old) {
+  if (!old.exists) return false;
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return true;
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+      return old.size >= kFileBytes;
+    default:
+      return false;
+  }
+}
+
+bool RewriteInPlace(const std::string& target, const std::vector<Record>& records) {
+  platform::RecordFile file;
+  if (file.OpenExisting(target, kRecordSize) != 0) return false;
+  return Finish(file, WriteRecords(file, records)) == 0;
 }
 
 }  // namespace
 
 bool MayReplace(const std::string& name) {
-  switch (platform::KindOfPath(name)) {
+  const std::string target = platform::FileBehind(name);
+  if (target.empty()) return false;
+  switch (platform::KindOfPath(target)) {
     case platform::PathKind::missing:
       return true;
     case platform::PathKind::other:
@@ -33,31 +135,36 @@ bool MayReplace(const std::string& name) {
     case platform::PathKind::regularFile:
       break;
   }
-  if (!platform::OwnerMayWrite(name)) return false;
+  if (!platform::ProcessMayWrite(target)) return false;
   platform::RecordFile probe;
-  return probe.OpenExisting(name, kRecordSize) == 0;
+  return probe.OpenExisting(target, kRecordSize) == 0;
 }
 
 bool ReplaceFile(const std::string& name, const std::vector<Record>& records) {
   if (!MayReplace(name)) return false;
-  if (platform::KindOfPath(kTemporaryFileName) != platform::PathKind::missing &&
-      platform::DeleteFile(kTemporaryFileName) != 0) {
-    return false;
+  const std::string target = platform::FileBehind(name);
+  const platform::FileAttributes old = platform::AttributesOf(target);
+  const int result = WriteAndRename(target, records, old);
+  if (result == 0) return true;
+  return InPlaceMayHelp(result, old) && RewriteInPlace(target, records);
+}
+
+void RemoveAbandonedTemporaryFiles(const std::string& name) {
+  namespace fs = std::filesystem;
+  const std::string target = platform::FileBehind(name);
+  if (target.empty()) return;
+  const std::string directory = platform::DirectoryOf(target);
+  const std::string base = platform::BaseNameOf(target);
+  std::error_code error;
+  for (fs::directory_iterator entry(directory, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string candidate = entry->path().filename().string();
+    if (!IsTemporaryNameOf(candidate, base)) continue;
+    const std::string path = (fs::path(directory) / candidate).string();
+    if (platform::IsOwnRegularFile(path) && !platform::HeldByARunningProgram(path)) {
+      platform::DeleteFile(path);
+    }
   }
-  if (!WriteTemporaryFile(records)) {
-    platform::DeleteFile(kTemporaryFileName);
-    return false;
-  }
-  // Checked again right before the rename, which would replace whatever stands there. The
-  // temporary file is owner-only; the saved table keeps the permissions of the file it
-  // replaces.
-  bool replaced = false;
-  if (MayReplace(name)) {
-    platform::TakePermissionsOf(kTemporaryFileName, name);
-    replaced = platform::RenameFile(kTemporaryFileName, name) == 0;
-  }
-  if (!replaced) platform::DeleteFile(kTemporaryFileName);
-  return replaced;
 }
 
 }  // namespace halloffame

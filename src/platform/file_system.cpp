@@ -1,12 +1,49 @@
 #include "platform/file_system.h"
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
+#include <thread>
+#include <vector>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#define KOLORIX_POSIX_FILES 1
+#if !defined(__EMSCRIPTEN__)
+// The browser's file system has no other process to share a file with.
+#include <sys/file.h>
+#define KOLORIX_FILE_LOCKS 1
+#endif
+#endif
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
+
+#ifdef KOLORIX_POSIX_FILES
+bool InGroup(gid_t group) {
+  if (group == ::getegid()) return true;
+  const int count = ::getgroups(0, nullptr);
+  if (count <= 0) return false;
+  std::vector<gid_t> groups(static_cast<std::size_t>(count));
+  const int got = ::getgroups(count, groups.data());
+  for (int i = 0; i < got; ++i) {
+    if (groups[static_cast<std::size_t>(i)] == group) return true;
+  }
+  return false;
+}
+#endif
+
+#ifdef KOLORIX_FILE_LOCKS
+int OpenForLock(const std::string& name, int flags) {
+  return ::open(name.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+}
+#endif
 
 }  // namespace
 
@@ -18,26 +55,185 @@ PathKind KindOfPath(const std::string& name) {
   return PathKind::regularFile;
 }
 
-bool OwnerMayWrite(const std::string& name) {
+std::string FileBehind(const std::string& name) {
   std::error_code error;
-  const fs::perms perms = fs::symlink_status(name, error).permissions();
-  return !error && (perms & fs::perms::owner_write) != fs::perms::none;
+  if (!fs::is_symlink(fs::symlink_status(name, error))) return name;
+  const fs::path target = fs::canonical(name, error);
+  return error ? std::string() : target.string();
 }
 
-void TakePermissionsOf(const std::string& target, const std::string& model) {
+std::string DirectoryOf(const std::string& path) {
+  const fs::path parent = fs::path(path).parent_path();
+  return parent.empty() ? std::string(".") : parent.string();
+}
+
+std::string BaseNameOf(const std::string& path) {
+  return fs::path(path).filename().string();
+}
+
+bool ProcessMayWrite(const std::string& name) {
+#ifdef KOLORIX_POSIX_FILES
+  struct stat info {};
+  if (::stat(name.c_str(), &info) != 0) return false;
+  if (::geteuid() == 0) return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+  if (info.st_uid == ::geteuid()) return (info.st_mode & S_IWUSR) != 0;
+  if (InGroup(info.st_gid)) return (info.st_mode & S_IWGRP) != 0;
+  return (info.st_mode & S_IWOTH) != 0;
+#else
   std::error_code error;
-  fs::perms perms = fs::status(model, error).permissions();
-  if (error || perms == fs::perms::unknown) {
-    perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-            fs::perms::others_read;
+  const fs::perms perms = fs::status(name, error).permissions();
+  return !error && (perms & fs::perms::owner_write) != fs::perms::none;
+#endif
+}
+
+FileAttributes AttributesOf(const std::string& name) {
+  FileAttributes attributes;
+#ifdef KOLORIX_POSIX_FILES
+  struct stat info {};
+  if (::stat(name.c_str(), &info) != 0) return attributes;
+  attributes.owner = static_cast<long>(info.st_uid);
+  attributes.group = static_cast<long>(info.st_gid);
+  attributes.mode = static_cast<unsigned>(info.st_mode & 0777);
+  attributes.size = static_cast<long long>(info.st_size);
+#else
+  std::error_code error;
+  const fs::file_status status = fs::status(name, error);
+  if (error || !fs::exists(status)) return attributes;
+  attributes.mode = static_cast<unsigned>(status.permissions() & fs::perms::all);
+  attributes.size = static_cast<long long>(fs::file_size(name, error));
+#endif
+  attributes.exists = true;
+  return attributes;
+}
+
+unsigned NewFileMode() {
+#if defined(KOLORIX_POSIX_FILES) && !defined(__EMSCRIPTEN__)
+  // The umask can only be read by setting it; one thread, so setting it back is safe.
+  const mode_t mask = ::umask(077);
+  ::umask(mask);
+  return static_cast<unsigned>(0666 & ~mask);
+#else
+  return 0644;
+#endif
+}
+
+int GiveAttributes(const std::string& name, unsigned mode, const FileAttributes& like) {
+#ifdef KOLORIX_POSIX_FILES
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return errno;
+  int result = 0;
+  if (like.exists) {
+    const auto owner = static_cast<uid_t>(like.owner);
+    const auto group = static_cast<gid_t>(like.group);
+    // Only a privileged user may give the owner; any member may give the group.
+    if (::fchown(fd, owner, group) != 0 && ::fchown(fd, static_cast<uid_t>(-1), group) != 0) {
+      result = EPERM;
+    }
   }
-  fs::permissions(target, perms & fs::perms::mask, error);
+  // After the owner: a change of owner may clear set-id bits, never these.
+  if (result == 0 && ::fchmod(fd, static_cast<mode_t>(mode & 0777)) != 0) result = errno;
+  ::close(fd);
+  return result;
+#else
+  (void)like;
+  std::error_code error;
+  fs::permissions(name, static_cast<fs::perms>(mode) & fs::perms::all, error);
+  return error ? EPERM : 0;
+#endif
 }
 
 int RenameFile(const std::string& from, const std::string& to) {
   std::error_code error;
   fs::rename(from, to, error);
   return error ? (error.value() != 0 ? error.value() : 1) : 0;
+}
+
+int SyncDirectory(const std::string& directory) {
+#if defined(KOLORIX_POSIX_FILES) && !defined(__EMSCRIPTEN__)
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
+  if (fd < 0) return errno;
+  const int result = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return result;
+#else
+  (void)directory;
+  return 0;
+#endif
+}
+
+DirectoryLock::DirectoryLock(const std::string& directory, int waitMs) {
+#ifdef KOLORIX_FILE_LOCKS
+  fd_ = ::open(directory.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
+  if (fd_ < 0) return;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+      ::close(fd_);
+      fd_ = -1;
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+#else
+  (void)directory;
+  (void)waitMs;
+#endif
+}
+
+DirectoryLock::~DirectoryLock() {
+#ifdef KOLORIX_FILE_LOCKS
+  if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+#endif
+}
+
+FileHold::~FileHold() {
+  Release();
+}
+
+bool FileHold::Take(const std::string& name) {
+  Release();
+#ifdef KOLORIX_FILE_LOCKS
+  fd_ = OpenForLock(name, O_RDONLY);
+  if (fd_ < 0) return false;
+  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd_);
+    fd_ = -1;
+    return false;
+  }
+  return true;
+#else
+  (void)name;
+  return false;
+#endif
+}
+
+void FileHold::Release() {
+#ifdef KOLORIX_FILE_LOCKS
+  if (fd_ >= 0) ::close(fd_);
+#endif
+  fd_ = -1;
+}
+
+bool HeldByARunningProgram(const std::string& name) {
+#ifdef KOLORIX_FILE_LOCKS
+  const int fd = OpenForLock(name, O_RDONLY);
+  if (fd < 0) return true;  // what cannot be looked at is treated as in use
+  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+  ::close(fd);
+  return held;
+#else
+  (void)name;
+  return true;  // without locks, no file can be shown to be abandoned
+#endif
+}
+
+bool IsOwnRegularFile(const std::string& name) {
+#ifdef KOLORIX_POSIX_FILES
+  struct stat info {};
+  return ::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
+#else
+  return KindOfPath(name) == PathKind::regularFile;
+#endif
 }
 
 }  // namespace platform

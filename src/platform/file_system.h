@@ -1,5 +1,6 @@
 // What the game asks of the file system beside record files: whether a name may be
-// replaced, and replacing it.
+// replaced, replacing it safely, and the advisory locks that keep two running games from
+// writing the same table at once.
 #pragma once
 
 #include <string>
@@ -14,12 +15,68 @@ enum class PathKind {
 
 // Looks at the name itself, never at what a link points to.
 PathKind KindOfPath(const std::string& name);
-// Whether the owner's write permission bit is set (root ignores the bits; the game does not).
-bool OwnerMayWrite(const std::string& name);
-// Gives `target` the permission bits of `model`, or those of an ordinary new file when
-// `model` does not exist.
-void TakePermissionsOf(const std::string& target, const std::string& model);
-// Renames within a directory, replacing `to`; 0 on success.
+// The file a name stands for: the name itself, or for a symbolic link the file the chain of
+// links ends at. Empty when a link leads nowhere.
+std::string FileBehind(const std::string& name);
+// The directory part of a path ("." for a bare name) and the name part.
+std::string DirectoryOf(const std::string& path);
+std::string BaseNameOf(const std::string& path);
+// Whether this process may write the file, judged from the permission bits of the class
+// its effective user and groups fall in. A privileged user passes every real check, so for
+// it any write bit counts: a file protected for everyone stays protected.
+bool ProcessMayWrite(const std::string& name);
+
+// The owner, group, permission bits and size of an existing file.
+struct FileAttributes {
+  bool exists = false;
+  unsigned mode = 0;  // permission bits only
+  long owner = -1;
+  long group = -1;
+  long long size = 0;
+};
+FileAttributes AttributesOf(const std::string& name);
+// The permission bits of an ordinary new file: 0666 less the umask.
+unsigned NewFileMode();
+// Gives a file of ours `mode` and, when known, the owner and group of `like`; a group
+// that this process cannot give is an error (EPERM). 0 on success.
+int GiveAttributes(const std::string& name, unsigned mode, const FileAttributes& like);
+// Renames, replacing `to`; 0 on success.
 int RenameFile(const std::string& from, const std::string& to);
+// Makes a rename in the directory durable; 0 on success.
+int SyncDirectory(const std::string& directory);
+
+// An exclusive advisory lock on a directory, waited for at most `waitMs` milliseconds.
+// Without lock support on the system it is never held, and nothing waits.
+class DirectoryLock {
+ public:
+  DirectoryLock(const std::string& directory, int waitMs);
+  DirectoryLock(const DirectoryLock&) = delete;
+  DirectoryLock& operator=(const DirectoryLock&) = delete;
+  ~DirectoryLock();
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// An advisory lock on one of our own files, held for as long as the object lives, so that
+// another game can tell a live file from one left behind by a killed run.
+class FileHold {
+ public:
+  FileHold() = default;
+  FileHold(const FileHold&) = delete;
+  FileHold& operator=(const FileHold&) = delete;
+  ~FileHold();
+  // Locks the file (never through a link); false when it cannot.
+  bool Take(const std::string& name);
+  void Release();
+
+ private:
+  int fd_ = -1;
+};
+// Whether a running program holds a lock on the file (ours included).
+bool HeldByARunningProgram(const std::string& name);
+// Whether the file is a regular file (not a link) that belongs to this process's user.
+bool IsOwnRegularFile(const std::string& name);
 
 }  // namespace platform

@@ -60,8 +60,16 @@ void EndWonGame(shell::GameState& state, ui::MessageLines& lines) {
   Reveal(state.hiddenCombination);
   if (halloffame::hallOfFame[9].attempts >= state.attempt) {
     state.playerName.clear();
-    EnterPlayerName(state.playerName);
+    try {
+      EnterPlayerName(state.playerName);
+    } catch (const platform::QuitRequest&) {
+      // Closing the window mid-name keeps the result; the regular end then saves it.
+      InsertHallOfFameEntry(NameOfAnInterruptedEntry(state.playerName), state.attempt, state.level);
+      throw;
+    }
     InsertHallOfFameEntry(state.playerName, state.attempt, state.level);
+    // Saved at once: a crash or a kill later in the run must not lose it.
+    halloffame::StoreHallOfFame();
     ShowHallOfFameBlock(lines);
   }
   state.playerName.clear();
@@ -70,13 +78,12 @@ void EndWonGame(shell::GameState& state, ui::MessageLines& lines) {
 }
 
 void InsertHallOfFameEntry(const std::string& name, std::int16_t attempts, std::int16_t level) {
-  halloffame::HallOfFame& table = halloffame::hallOfFame;
-  std::size_t place = 0;
-  while (place < table.size() && table[place].attempts < attempts) ++place;
-  // The caller's promise about entry 10 makes this impossible; nothing is lost if broken.
-  if (place == table.size()) return;
-  for (std::size_t i = table.size() - 1; i > place; --i) table[i] = table[i - 1];
-  table[place] = halloffame::HallOfFameEntry{name, attempts, level};
+  halloffame::AddResult(halloffame::HallOfFameEntry{name, attempts, level});
+}
+
+std::string NameOfAnInterruptedEntry(const std::string& typed) {
+  // An empty name would read back as a default slot, losing the result.
+  return typed.empty() ? std::string(kNameOfAnUnnamedResult) : typed;
 }
 
 }  // namespace rules

@@ -15,7 +15,12 @@ void EndWonTrainerGame(shell::GameState& state, ui::MessageLines& lines);
 void EndWonGame(shell::GameState& state, ui::MessageLines& lines);
 
 // Inserts a result into the in-memory Hall of Fame; entry 10's attempts are at least
-// `attempts`.
+// `attempts`. The result is also remembered for the next save's merge.
 void InsertHallOfFameEntry(const std::string& name, std::int16_t attempts, std::int16_t level);
+
+// The name a result keeps when the program is asked to quit during its name entry: what was
+// typed so far, or kNameOfAnUnnamedResult when nothing was.
+inline constexpr const char* kNameOfAnUnnamedResult = "Ohne Namen";
+std::string NameOfAnInterruptedEntry(const std::string& typed);
 
 }  // namespace rules

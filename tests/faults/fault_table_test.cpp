@@ -47,7 +47,11 @@ namespace fs = std::filesystem;
 using Bytes = std::string;
 
 constexpr const char* kFames = "Fames.wdh";
-constexpr const char* kOurTemporary = "Fames.wdh.tmp";
+// A save's own temporary file: "Fames.wdh.", its process and a number, ".tmp".
+bool IsOurTemporary(const std::string& name) {
+  return name.rfind("Fames.wdh.", 0) == 0 && name.size() > 14 &&
+         name.compare(name.size() - 4, 4, ".tmp") == 0;
+}
 constexpr uid_t kNobody = 65534;
 
 // Set in the child of the kill case: renaming the saved table over "Fames.wdh" kills the
@@ -424,7 +428,7 @@ const FaultCase kCases[] = {
      {},
      false,
      Window::shown,
-     Fames::kept},
+     Fames::replaced},
     // Both files.
     {"ReadOnlyDirectory",
      [] {
@@ -435,7 +439,7 @@ const FaultCase kCases[] = {
      {},
      true,
      Window::noRoom,
-     Fames::kept},
+     Fames::replaced},  // rewritten in place: the file itself may be written
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) {
@@ -450,8 +454,12 @@ class FaultTable : public ::testing::TestWithParam<FaultCase> {
   static Listing Expected(const Listing& before, Fames fames) {
     Listing expected = before;
     if (fames == Fames::replaced) {
-      const std::string& old = before.at(kFames);
-      expected[kFames] = old.substr(0, old.size() - kOldTable.size()) + kSavedTable;
+      // Through a link, the file it points to is replaced and the link stays.
+      const std::string link = "link to ";
+      std::string file = kFames;
+      if (before.at(kFames).rfind(link, 0) == 0) file = before.at(kFames).substr(link.size());
+      const std::string& old = before.at(file);
+      expected[file] = old.substr(0, old.size() - kOldTable.size()) + kSavedTable;
     }
     return expected;
   }
@@ -475,8 +483,9 @@ TEST_P(FaultTable, TheRunGoesOnAndNoTableIsLost) {
     // The old table is whole; only our temporary file may be left, and the next run's save
     // must neither trip over it nor leave it.
     Listing afterKill = ListDirectory();
-    EXPECT_EQ(afterKill.count(kOurTemporary), 1u) << "the kill came before the rename";
-    afterKill.erase(kOurTemporary);
+    const auto left =
+        std::erase_if(afterKill, [](const auto& e) { return IsOurTemporary(e.first); });
+    EXPECT_EQ(left, 1u) << "the kill came before the rename";
     EXPECT_EQ(afterKill, before);
     const ChildEnd next = RunInChild({}, false, false, report);
     ASSERT_EQ(next, ChildEnd::report);

@@ -17,6 +17,7 @@
 
 #include "halloffame/record.h"
 #include "halloffame/table.h"
+#include "platform/file_system.h"
 #include "platform/graphics.h"
 #include "platform/record_file_faults.h"
 #include "support/headless_fixture.h"
@@ -302,10 +303,14 @@ TEST_F(FamesFileTest, SavingClearsTheWholeScreenFirst) {
   testsupport::ExpectDrawingArea(0, 0, 639, 479, false);
 }
 
-TEST_F(FamesFileTest, LeftoverTemporaryFileFromAnInterruptedRunDoesNotBreakTheNextSave) {
+// A save's temporary file is named after the table, its process and a number.
+constexpr const char* kAbandonedTemporary = "Fames.wdh.999999-1.tmp";
+
+TEST_F(FamesFileTest, TemporaryFileOfAKilledRunIsRemovedAndTheNextSaveWorks) {
   WriteBytes(kFile, Concat(NumberedRecords(10)));
-  WriteBytes("Fames.wdh.tmp", Bytes(1000, 0x33));  // the run died before its rename
+  WriteBytes(kAbandonedTemporary, Bytes(1000, 0x33));  // the run died before its rename
   halloffame::LoadHallOfFame();
+  EXPECT_EQ(DirectoryNames(), std::vector<std::string>{kFile});
   hallOfFame[0].name = "Neu";
   halloffame::SaveHallOfFame();
   EXPECT_TRUE(FileTones().empty());
@@ -316,14 +321,37 @@ TEST_F(FamesFileTest, LeftoverTemporaryFileFromAnInterruptedRunDoesNotBreakTheNe
   EXPECT_EQ(hallOfFame[9].name, "Spieler 10");
 }
 
-TEST_F(FamesFileTest, LeftoverTemporaryLinkIsRemovedWithoutTouchingWhatItPointsTo) {
+// Only our own files that no running game holds are removed; anything else with a
+// temporary name stays as it is, and saves still work beside it.
+TEST_F(FamesFileTest, WhatTheGameDidNotLeaveBehindIsNeverTouched) {
+  WriteBytes(kFile, Concat(NumberedRecords(10)));
   WriteBytes("victim", Bytes{1, 2, 3});
-  fs::create_symlink("victim", "Fames.wdh.tmp");
+  fs::create_symlink("victim", "Fames.wdh.tmp");           // the name older saves used
+  fs::create_symlink("victim", "Fames.wdh.999998-1.tmp");  // a link is not a file of ours
+  fs::create_directories("Fames.wdh.999997-1.tmp/inside");
+  fs::create_directories("Fames.wdh.tmp.d");
+  WriteBytes("Fames.wdh.999996-1.tmp", Bytes{4});
+  platform::FileHold liveSave;  // a running game's save in progress
+  ASSERT_TRUE(liveSave.Take("Fames.wdh.999996-1.tmp"));
+  WriteBytes("Fames.wdh.999995-1.tmp", Bytes{5});
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::lchown("Fames.wdh.999995-1.tmp", 65534, 65534), 0);  // another user's
+  }
+  const std::vector<std::string> before = DirectoryNames();
+
   halloffame::LoadHallOfFame();
+  hallOfFame[0].name = "Neu";
   halloffame::SaveHallOfFame();
+  halloffame::StoreHallOfFame();
+
+  EXPECT_TRUE(FileTones().empty());
+  std::vector<std::string> expected = before;
+  if (!root) std::erase(expected, std::string("Fames.wdh.999995-1.tmp"));  // ours after all
+  EXPECT_EQ(DirectoryNames(), expected);
   EXPECT_EQ(ReadBytes("victim"), (Bytes{1, 2, 3}));
-  EXPECT_EQ(ReadBytes(kFile).size(), 2580u);
-  EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{kFile, "victim"}));
+  EXPECT_EQ(ReadBytes("Fames.wdh.999996-1.tmp"), (Bytes{4}));
+  EXPECT_EQ(ReadBytes(kFile)[1], 'N');
 }
 
 // Runs `body` in a child process as the unprivileged user when we are root, so that the
@@ -351,22 +379,12 @@ void WriteProtect() {
 }
 
 const FailedSaveCase kFailedSaves[] = {
-    {"ReadOnlyDirectory",
-     [] {
-       // The file itself may be written, so only the directory stands in the way.
-       fs::permissions(kFile, fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
-                                                 fs::perms::others_exec));
-       fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                fs::perms::group_exec | fs::perms::others_read |
-                                fs::perms::others_exec);
-     },
-     true},
     {"WriteProtectedFile", WriteProtect, false},
     {"WriteProtectedFileUnprivileged", WriteProtect, true},
-    {"SymbolicLink",
+    {"LinkThatLeadsNowhere",
      [] {
        fs::rename(kFile, "real");
-       fs::create_symlink("real", kFile);
+       fs::create_symlink("missing", kFile);
      },
      false},
     {"DirectoryInItsPlace",

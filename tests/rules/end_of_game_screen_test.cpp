@@ -16,6 +16,7 @@
 #include "rules/scoring.h"
 #include "shell/game_state.h"
 #include "support/headless_fixture.h"
+#include "support/scratch_directory.h"
 #include "support/screen_text.h"
 #include "ui/buttons.h"
 #include "ui/frames.h"
@@ -58,6 +59,7 @@ class EndOfGameScreenTest : public testsupport::HeadlessFixture {
     return count;
   }
 
+  testsupport::ScratchDirectory scratch_;  // a won game saves the table at once
   shell::GameState state;
   ui::MessageLines lines;
 };
