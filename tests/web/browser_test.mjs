@@ -5,7 +5,7 @@
 // headless run starts early by exactly the time it takes to reach its first game, so its
 // seed is the same too. A first game is lost (which shows the combination), the second is
 // won at once, a name is entered, the page is reloaded and "Fames" must show the name.
-import {execFileSync} from 'node:child_process';
+import {execFileSync, spawn} from 'node:child_process';
 import {existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {pathToFileURL} from 'node:url';
@@ -526,6 +526,87 @@ async function fromFile(browser, site, url, problems) {
   }
 }
 
+// Two tabs of one browser both win and enter a name; the second tab's save, and both tabs'
+// last saves when they are closed, keep the other tab's result.
+async function twoTabs(browser, url, hidden, problems) {
+  const context = await browser.newContext({viewport: {width: 1400, height: 1000}});
+  try {
+    const first = await openGame(context, url, problems);
+    const second = await openGame(context, url, problems);
+    await winToPrompt(first, hidden, clickCanvas);
+    await winToPrompt(second, hidden, clickCanvas);
+    for (const [page, name] of [[first, 'Anna'], [second, 'Bert']]) {
+      const saves = await page.evaluate(() => window.kolorixStatus.saves);
+      await page.keyboard.type(name);
+      await page.keyboard.press('Enter');
+      await page.waitForFunction((before) => window.kolorixStatus.saves > before, saves,
+                                 {timeout: 10000});
+    }
+    const whileOpen = await storedNames(first);
+    await second.close({runBeforeUnload: true});
+    await first.close({runBeforeUnload: true});
+    const later = await openGame(context, url, problems);
+    await later.waitForFunction(() => window.kolorixStatus?.frames > 0, null, {timeout: 10000});
+    const afterClosing = await storedNames(later);
+    check(whileOpen.slice(0, 2).join() === 'Bert,Anna' &&
+              afterClosing.slice(0, 2).join() === 'Bert,Anna',
+          'two tabs that both win keep both results, also when both are closed',
+          `${whileOpen.join(' | ')} / ${afterClosing.join(' | ')}`);
+  } finally {
+    await context.close();
+  }
+}
+
+// Chromium with a profile of its own, driven through its debugging port, so that the test
+// can kill it as a crash would.
+async function startChromium(executable, profile, args) {
+  const child = spawn(executable, [...args, '--headless', '--remote-debugging-port=0',
+                                   `--user-data-dir=${profile}`, 'about:blank'],
+                      {detached: true, stdio: ['ignore', 'ignore', 'pipe']});
+  const address = await new Promise((found, failed) => {
+    let text = '';
+    child.stderr.on('data', (chunk) => {
+      text += chunk;
+      const match = /DevTools listening on (ws:\S+)/.exec(text);
+      if (match) found(match[1]);
+    });
+    child.on('exit', () => failed(new Error(`chromium ended: ${text}`)));
+  });
+  return {child, browser: await chromium.connectOverCDP(address)};
+}
+
+async function killChromium(child) {
+  const ended = new Promise((done) => child.once('exit', done));
+  process.kill(-child.pid, 'SIGKILL');
+  await ended;
+}
+
+// A result entered, and three seconds later the browser dies: the next visit has it.
+async function killedBrowser(executable, args, url, hidden, problems) {
+  const profile = mkdtempSync(join(tmpdir(), 'kolorix-profile-'));
+  let running = null;
+  try {
+    running = await startChromium(executable, profile, args);
+    const page = await openGame(running.browser.contexts()[0], url, problems);
+    await winToPrompt(page, hidden, clickCanvas);
+    await page.keyboard.type('Kim');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => !window.kolorixStatus.typing, null, {timeout: 10000});
+    await page.waitForTimeout(3000);
+    await killChromium(running.child);
+    running = await startChromium(executable, profile, args);
+    const next = await running.browser.contexts()[0].newPage();
+    await next.goto(url);
+    await next.waitForFunction(() => window.kolorixStatus?.frames > 0, null, {timeout: 10000});
+    const names = await storedNames(next);
+    check(names[0] === 'Kim', 'a result entered 3 s before the browser was killed is kept',
+          names.join(' | '));
+  } finally {
+    if (running) await killChromium(running.child);
+    rmSync(profile, {recursive: true, force: true});
+  }
+}
+
 async function main() {
   const site = resolve(argument('--site', 'build-web'));
   const tool = resolve(argument('--replay', 'build/kolorix-replay'));
@@ -701,6 +782,8 @@ async function main() {
     await typedTextGame(browser, url, hidden, problems);
     await browserKeys(browser, url, problems);
     await fromFile(browser, site, url, problems);
+    await twoTabs(browser, url, hidden, problems);
+    await killedBrowser(executable, args, url, hidden, problems);
   } finally {
     await browser.close();
     server.close();

@@ -1,12 +1,12 @@
 // The page side of the browser device (linked with --js-library): the canvas and its
 // scaling, the pointer, keyboard and mouse events, Web Audio tones, the waits that suspend
-// the program, and the lasting storage of the current directory in IndexedDB.
+// the program, and the lasting storage of the Hall of Fame in IndexedDB.
 //
 // The page provides a <canvas id="kolorix-screen"> inside a box that gives it its room, and
 // a <pre id="kolorix-text"> for the text screen.
 
 mergeInto(LibraryManager.library, {
-  $KolorixPage__deps: ['$KolorixStorage', 'malloc', 'free'],
+  $KolorixPage__deps: ['malloc', 'free'],
   $KolorixPage: {
     width: 640,
     height: 480,
@@ -80,7 +80,6 @@ mergeInto(LibraryManager.library, {
       // Leaving the page is the window's close button: the program takes its regular end,
       // which saves the Hall of Fame, before the page goes.
       window.addEventListener('pagehide', function() {
-        KolorixStorage.leaving = true;
         Module['_kolorix_web_quit']();
         KolorixPage.wake(true);
       });
@@ -374,117 +373,290 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  $KolorixStorage__deps: ['$FS', '$IDBFS'],
+  $KolorixStorage__deps: ['$FS', '$KolorixPage', 'malloc', 'free'],
   $KolorixStorage: {
     directory: '/kolorix',
-    mounted: false,
+    path: '/kolorix/Fames.wdh',
+    // The layout in IndexedDB that emscripten's IDBFS uses, in which earlier versions of
+    // the page kept the file.
+    databaseName: '/kolorix',
+    databaseVersion: 21,
+    storeName: 'FILE_DATA',
+    database: null,
+    // The file as this tab knows it stored: the table the game's file descends from.
+    known: null,
+    // A tab's saves that are not stored yet wait in localStorage (written at once, even
+    // while the page goes or just before the browser dies); the next visit stores them.
+    journalPrefix: 'kolorix-unsaved-',
+    journalKey: null,
+    adopted: [],
     busy: false,
     again: false,
-    leaving: false,
 
-    // Before the program starts: the current directory becomes one kept in IndexedDB, and
-    // what it held last time is loaded into memory.
+    // Before the program starts: the stored file into the current directory, and the saves
+    // of visits that ended before they were stored taken over.
     mount: function() {
-      FS.mkdir(KolorixStorage.directory);
-      FS.chdir(KolorixStorage.directory);
-      if (typeof indexedDB === 'undefined') {
-        console.warn('Kolorix: this browser keeps no files; the Hall of Fame lasts one visit.');
-        return;
-      }
-      FS.mount(IDBFS, {}, KolorixStorage.directory);
+      var storage = KolorixStorage;
+      FS.mkdir(storage.directory);
+      FS.chdir(storage.directory);
+      storage.journalKey = storage.journalPrefix + Date.now().toString(36) +
+                           Math.random().toString(36).slice(2);
       addRunDependency('kolorix-storage');
-      FS.syncfs(true, function(error) {
-        if (error) {
-          console.warn('Kolorix: the kept files could not be read; starting without them.', error);
-        } else {
-          KolorixStorage.mounted = true;
-          KolorixStorage.takeJournal();
+      var started = function() { removeRunDependency('kolorix-storage'); };
+      storage.open(function(database) {
+        if (!database) {
+          console.warn('Kolorix: this browser keeps no files; the Hall of Fame lasts one visit.');
+          started();
+          return;
         }
-        removeRunDependency('kolorix-storage');
+        storage.database = database;
+        storage.locked(function(release) {
+          storage.read(function(bytes) {
+            if (bytes) {
+              FS.writeFile(storage.path, bytes);
+              storage.known = bytes;
+            }
+            storage.adoptJournals();
+            release();
+            started();
+          });
+        });
       });
     },
 
-    flush: function() {
-      if (!KolorixStorage.mounted) return;
-      if (KolorixStorage.leaving) {
-        KolorixStorage.storeNow();
+    // Called with the lock held: other visits' unstored saves become this tab's, in its own
+    // journal, so that exactly one tab stores each.
+    adoptJournals: function() {
+      var storage = KolorixStorage;
+      var keys = [];
+      try {
+        for (var i = 0; i < localStorage.length; i++) {
+          var key = localStorage.key(i);
+          if (key.indexOf(storage.journalPrefix) === 0) keys.push(key);
+        }
+        keys.forEach(function(key) {
+          storage.adopted = storage.adopted.concat(JSON.parse(localStorage.getItem(key)) || []);
+        });
+        if (keys.length) localStorage.setItem(storage.journalKey, JSON.stringify(storage.adopted));
+        keys.forEach(function(key) { localStorage.removeItem(key); });
+      } catch (error) {
+        console.warn('Kolorix: unstored results of an earlier visit could not be read.', error);
+      }
+    },
+
+    // Once the program's runtime is up and before the game loads its file: the adopted
+    // results go into the file, which is then stored.
+    takeAdopted: function() {
+      var storage = KolorixStorage;
+      if (!storage.adopted.length) return;
+      var now = storage.fileBytes();
+      storage.adopted.forEach(function(save) {
+        now = storage.merge(now, storage.decode(save.earlier), storage.decode(save.now));
+      });
+      storage.adopted = [];
+      FS.writeFile(storage.path, now);
+      storage.save();
+    },
+
+    // The game wrote its file: into the journal at once, then merged into what is stored.
+    save: function() {
+      var storage = KolorixStorage;
+      if (!storage.database) return;
+      if (storage.busy) {
+        storage.again = true;
         return;
       }
-      if (KolorixStorage.busy) {
-        KolorixStorage.again = true;
-        return;
-      }
-      KolorixStorage.busy = true;
-      FS.syncfs(false, function(error) {
-        KolorixStorage.busy = false;
-        if (error) {
-          console.warn('Kolorix: the files could not be kept.', error);
-        } else {
-          KolorixPage.status.saves++;
-          // The database is newer now than any journal of an earlier leaving.
-          try {
-            localStorage.removeItem(KolorixStorage.journalKey);
-          } catch (ignored) {
+      var now = storage.fileBytes();
+      if (!now) return;
+      var earlier = storage.known;
+      storage.writeJournal([{earlier: storage.encode(earlier), now: storage.encode(now)}]);
+      storage.busy = true;
+      storage.locked(function(release) {
+        var finish = function() {
+          release();
+          storage.busy = false;
+          if (storage.again) {
+            storage.again = false;
+            storage.save();
           }
+        };
+        // A tab that started meanwhile took this save over and stores it.
+        if (!storage.journalStands()) {
+          storage.known = now;
+          finish();
+          return;
         }
-        if (KolorixStorage.again) {
-          KolorixStorage.again = false;
-          KolorixStorage.flush();
-        }
+        storage.read(function(stored, failed) {
+          // The journal stays and is stored by the next save or visit.
+          if (failed) return finish();
+          var merged = storage.same(stored, earlier) ? now : storage.merge(stored, earlier, now);
+          storage.put(merged, function(kept) {
+            if (kept) {
+              storage.removeJournal();
+              KolorixPage.status.saves++;
+              // The game goes on from the merged table, unless it wrote again meanwhile.
+              var current = storage.fileBytes();
+              if (storage.same(current, now)) {
+                if (!storage.same(merged, now)) FS.writeFile(storage.path, merged);
+                storage.known = merged;
+              } else {
+                storage.known = now;
+              }
+            }
+            finish();
+          });
+        });
       });
     },
 
-    // While the page goes there is no later turn for IndexedDB, whose writes finish after
-    // the page's last task (and are then often lost). The files go to a journal in
-    // localStorage, which is written at once, and the next visit moves them into the
-    // database.
-    journalKey: 'kolorix-files-on-leaving',
-
-    storeNow: function() {
-      var files = {};
-      var directory = KolorixStorage.directory;
-      FS.readdir(directory).forEach(function(name) {
-        var path = directory + '/' + name;
-        if (name === '.' || name === '..' || !FS.isFile(FS.stat(path).mode)) return;
-        var bytes = FS.readFile(path);
-        var text = '';
-        for (var i = 0; i < bytes.length; i += 0x8000) {
-          text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-        }
-        files[path] = btoa(text);
+    // Runs `work(release)` while no other tab of the game works on the stored file.
+    locked: function(work) {
+      var started = false;
+      var run = function(release) {
+        started = true;
+        work(release);
+      };
+      if (!navigator.locks || !navigator.locks.request) return run(function() {});
+      navigator.locks.request('kolorix-hall-of-fame', function() {
+        return new Promise(run);
+      }).catch(function() {
+        // No locks for this page (opened from a file): one tab is the usual case there.
+        if (!started) run(function() {});
       });
+    },
+
+    open: function(done) {
+      var storage = KolorixStorage;
+      var request;
       try {
-        localStorage.setItem(KolorixStorage.journalKey, JSON.stringify(files));
+        request = indexedDB.open(storage.databaseName, storage.databaseVersion);
       } catch (error) {
-        console.warn('Kolorix: the files could not be kept on leaving.', error);
+        return done(null);
+      }
+      request.onupgradeneeded = function() {
+        var database = request.result;
+        if (!database.objectStoreNames.contains(storage.storeName)) {
+          database.createObjectStore(storage.storeName)
+              .createIndex('timestamp', 'timestamp', {unique: false});
+        }
+      };
+      request.onsuccess = function() { done(request.result); };
+      request.onerror = function(event) {
+        event.preventDefault();
+        done(null);
+      };
+    },
+
+    read: function(done) {
+      var storage = KolorixStorage;
+      try {
+        var get = storage.database.transaction([storage.storeName], 'readonly')
+                      .objectStore(storage.storeName).get(storage.path);
+        get.onsuccess = function() {
+          var entry = get.result;
+          done(entry && entry.contents ? new Uint8Array(entry.contents) : null, false);
+        };
+        get.onerror = function(event) {
+          event.preventDefault();
+          done(null, true);
+        };
+      } catch (error) {
+        done(null, true);
       }
     },
 
-    // Files kept on leaving last time: back into the directory, then into the database.
-    takeJournal: function() {
-      var journal = null;
+    put: function(bytes, done) {
+      var storage = KolorixStorage;
       try {
-        journal = localStorage.getItem(KolorixStorage.journalKey);
+        var transaction = storage.database.transaction([storage.storeName], 'readwrite');
+        transaction.objectStore(storage.storeName)
+            .put({timestamp: new Date(), mode: 33206, contents: bytes}, storage.path);
+        transaction.oncomplete = function() { done(true); };
+        transaction.onabort = function() {
+          console.warn('Kolorix: the Hall of Fame could not be kept.', transaction.error);
+          done(false);
+        };
       } catch (error) {
-        return;
+        console.warn('Kolorix: the Hall of Fame could not be kept.', error);
+        done(false);
       }
-      if (!journal) return;
-      var files = JSON.parse(journal);
-      Object.keys(files).forEach(function(path) {
-        var text = atob(files[path]);
-        var bytes = new Uint8Array(text.length);
-        for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
-        FS.writeFile(path, bytes);
+    },
+
+    // The stored table with the results of `earlier` -> `now` inserted, by the game's rule.
+    merge: function(stored, earlier, now) {
+      var tables = [stored, earlier, now];
+      var size = 0;
+      tables.forEach(function(bytes) { size += bytes ? bytes.length : 0; });
+      var memory = _malloc(size + 2580);
+      var at = memory, places = [];
+      tables.forEach(function(bytes) {
+        places.push(at);
+        if (bytes) HEAPU8.set(bytes, at);
+        at += bytes ? bytes.length : 0;
       });
-      KolorixStorage.busy = true;
-      FS.syncfs(false, function(error) {
-        KolorixStorage.busy = false;
-        if (!error) localStorage.removeItem(KolorixStorage.journalKey);
-        if (KolorixStorage.again) {
-          KolorixStorage.again = false;
-          KolorixStorage.flush();
-        }
-      });
+      var length = Module['_kolorix_web_merge_results'](
+          places[0], stored ? stored.length : 0, places[1], earlier ? earlier.length : 0,
+          places[2], now ? now.length : 0, at);
+      var merged = HEAPU8.slice(at, at + length);
+      _free(memory);
+      return merged;
+    },
+
+    fileBytes: function() {
+      try {
+        return FS.readFile(KolorixStorage.path);
+      } catch (error) {
+        return null;
+      }
+    },
+
+    same: function(a, b) {
+      if (!a || !b) return a === b;
+      if (a.length !== b.length) return false;
+      for (var i = 0; i < a.length; i++) {
+        if (a[i] !== b[i]) return false;
+      }
+      return true;
+    },
+
+    encode: function(bytes) {
+      if (!bytes) return null;
+      var text = '';
+      for (var i = 0; i < bytes.length; i += 0x8000) {
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      }
+      return btoa(text);
+    },
+
+    decode: function(text) {
+      if (!text) return null;
+      var chars = atob(text);
+      var bytes = new Uint8Array(chars.length);
+      for (var i = 0; i < chars.length; i++) bytes[i] = chars.charCodeAt(i);
+      return bytes;
+    },
+
+    writeJournal: function(saves) {
+      try {
+        localStorage.setItem(KolorixStorage.journalKey, JSON.stringify(saves));
+      } catch (error) {
+        console.warn('Kolorix: the results could not be noted for the next visit.', error);
+      }
+    },
+
+    journalStands: function() {
+      try {
+        return localStorage.getItem(KolorixStorage.journalKey) !== null;
+      } catch (error) {
+        return true;
+      }
+    },
+
+    removeJournal: function() {
+      try {
+        localStorage.removeItem(KolorixStorage.journalKey);
+      } catch (error) {
+      }
     },
   },
 
@@ -558,15 +730,15 @@ mergeInto(LibraryManager.library, {
   },
 
   kolorix_web_files_changed__deps: ['$KolorixStorage'],
-  kolorix_web_files_changed__postset: 'addOnPreRun(function() { KolorixStorage.mount(); });',
+  kolorix_web_files_changed__postset:
+      'addOnPreRun(function() { KolorixStorage.mount(); });' +
+      'addOnPreMain(function() { KolorixStorage.takeAdopted(); });',
   kolorix_web_files_changed: function() {
-    KolorixStorage.flush();
+    KolorixStorage.save();
   },
 
-  // Flushing a file reaches memory only; the directory reaches IndexedDB in one transaction
-  // when the program says its files changed, which is what makes a save last. (Emscripten's
-  // own version suspends the program for a full synchronisation, which a page that is going
-  // away never finishes, and which would store the half-done temporary file as well.)
+  // Flushing a file reaches memory only; the Hall of Fame reaches IndexedDB when the program
+  // says its files changed, which is what makes a save last.
   fd_sync__deps: ['$FS'],
   fd_sync: function(fd) {
     return FS.getStream(fd) ? 0 : {{{ cDefine('EBADF') }}};
