@@ -315,8 +315,9 @@ function cp437Name(record) {
 
 // A fresh page of `context` with the fixed clock and the tone recorder; its console errors
 // and page errors go to `problems`.
-async function openGame(context, url, problems) {
+async function openGame(context, url, problems, prepare = null) {
   const page = await context.newPage();
+  if (prepare) await page.addInitScript(prepare);
   page.on('console', (message) => {
     if (message.type() === 'error') problems.push(`console: ${message.text()}`);
   });
@@ -607,6 +608,35 @@ async function killedBrowser(executable, args, url, hidden, problems) {
   }
 }
 
+// A save whose storing fails (as when the page goes before IndexedDB has finished) is
+// stored by the next visit.
+async function unstoredSave(browser, url, hidden, problems) {
+  const context = await browser.newContext({viewport: {width: 1400, height: 1000}});
+  try {
+    const failing = await openGame(context, url, [], () => {
+      IDBObjectStore.prototype.put = () => {
+        throw new DOMException('no room', 'QuotaExceededError');
+      };
+    });
+    await winToPrompt(failing, hidden, clickCanvas);
+    await failing.keyboard.type('Ida');
+    await failing.keyboard.press('Enter');
+    await failing.waitForFunction(() => !window.kolorixStatus.typing, null, {timeout: 10000});
+    await failing.waitForTimeout(300);
+    const kept = await failing.evaluate(() => window.kolorixStatus.saves);
+    await failing.close({runBeforeUnload: true});
+    const next = await openGame(context, url, problems);
+    await next.waitForFunction(() => window.kolorixStatus?.saves > 0, null, {timeout: 10000});
+    const names = await storedNames(next);
+    const journals = await next.evaluate(() => Object.keys(localStorage));
+    check(kept === 0 && names[0] === 'Ida' && journals.length === 0,
+          'a save that could not be stored is stored by the next visit',
+          `${kept} saves, ${names.join(' | ')}, left: ${journals}`);
+  } finally {
+    await context.close();
+  }
+}
+
 async function main() {
   const site = resolve(argument('--site', 'build-web'));
   const tool = resolve(argument('--replay', 'build/kolorix-replay'));
@@ -783,6 +813,7 @@ async function main() {
     await browserKeys(browser, url, problems);
     await fromFile(browser, site, url, problems);
     await twoTabs(browser, url, hidden, problems);
+    await unstoredSave(browser, url, hidden, problems);
     await killedBrowser(executable, args, url, hidden, problems);
   } finally {
     await browser.close();
