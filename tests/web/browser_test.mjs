@@ -56,9 +56,10 @@ function findOnPath(names) {
   return null;
 }
 
-// The replay tool's pictures: 4-bit indexed PNG (or any 8-bit RGB/RGBA one) to RGB bytes.
+// The replay tool's pictures (4-bit indexed PNG) and screenshots (8-bit RGB or RGBA), from
+// a file or its bytes, to RGB bytes.
 function readPng(file) {
-  const data = readFileSync(file);
+  const data = Buffer.isBuffer(file) ? file : readFileSync(file);
   let offset = 8, width = 0, height = 0, depth = 0, type = 0, palette = null;
   const chunks = [];
   while (offset < data.length) {
@@ -238,7 +239,7 @@ async function canvasDifference(page, expected, timeoutMs = 10000) {
     const result = await page.evaluate((picture) => {
       const canvas = document.getElementById('kolorix-screen');
       if (!canvas || canvas.hidden || !window.kolorixStatus?.frames) return {count: -1};
-      const shown = canvas.getContext('2d').getImageData(0, 0, 640, 480).data;
+      const shown = window.kolorixPicture();
       const bytes = atob(picture);
       let count = 0, first = null;
       for (let i = 0; i < 640 * 480; i++) {
@@ -280,6 +281,27 @@ async function storedHallOfFame(page) {
       get.onerror = () => done(null);
     };
   }));
+}
+
+// The picture the canvas shows, 640 x 480 RGBA, whatever its scale: at a fitted size the
+// canvas has a pixel per device pixel, and each picture pixel is read at its first one.
+function pictureReader() {
+  window.kolorixPicture = () => {
+    const canvas = document.getElementById('kolorix-screen');
+    const width = canvas.width, height = canvas.height;
+    const data = canvas.getContext('2d').getImageData(0, 0, width, height).data;
+    if (width === 640 && height === 480) return data;
+    const first = (pixel, pixels, count) => Math.ceil(pixel * count / pixels - 0.5);
+    const picture = new Uint8ClampedArray(640 * 480 * 4);
+    for (let y = 0; y < 480; y++) {
+      const row = first(y, 480, height) * width;
+      for (let x = 0; x < 640; x++) {
+        const at = (row + first(x, 640, width)) * 4;
+        picture.set(data.subarray(at, at + 4), (y * 640 + x) * 4);
+      }
+    }
+    return picture;
+  };
 }
 
 // Records every square wave the page starts, with its frequency and audio-clock times.
@@ -324,6 +346,7 @@ async function openGame(context, url, problems, prepare = null) {
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
   await page.clock.setFixedTime(kPageTime);
   await page.addInitScript(recordTones);
+  await page.addInitScript(pictureReader);
   await page.goto(url);
   return page;
 }
@@ -375,8 +398,8 @@ async function storedNames(page) {
 
 // The colour shown in the middle of a hole of the first row.
 async function holeCentre(page, hole) {
-  return page.evaluate(([x, y]) => Array.from(document.getElementById('kolorix-screen')
-                                      .getContext('2d').getImageData(x, y, 1, 1).data),
+  return page.evaluate(([x, y]) => Array.from(window.kolorixPicture()
+                                                  .subarray((y * 640 + x) * 4, (y * 640 + x) * 4 + 4)),
                        [590, kHoleY[hole]]);
 }
 
@@ -637,6 +660,89 @@ async function unstoredSave(browser, url, hidden, problems) {
   }
 }
 
+// The first and last device pixel that show picture pixel `pixel` of `pixels` when the
+// picture is `count` device pixels across (each device pixel shows the picture pixel at its
+// centre).
+function devicePixelsOf(pixel, pixels, count) {
+  const first = (p) => Math.ceil(p * count / pixels - 0.5);
+  return [first(pixel), first(pixel + 1) - 1];
+}
+
+// The picture at window sizes of laptops, desktops with scaled displays and phones: as
+// large as the window allows, every picture pixel a solid block of whole device pixels, and
+// the pointer's device pixel taken as the picture pixel shown there, at a hole's zone edges.
+async function scaling(browser, url, reference, problems) {
+  const expected = readPng(join(reference, 'intro.png'));
+  const sizes = [[1366, 657, 1, false], [1920, 1080, 1.25, false], [1920, 1080, 1.5, false],
+                 [360, 640, 3, true]];
+  for (const [width, height, ratio, phone] of sizes) {
+    const what = `${width} x ${height} at ${ratio}`;
+    const context = await browser.newContext({viewport: {width, height}, deviceScaleFactor: ratio,
+                                              isMobile: phone, hasTouch: phone});
+    try {
+      const page = await openGame(context, url, problems);
+      await expectScreen(page, reference, 'intro.png', `${what}: the intro`);
+      const box = await page.locator('#kolorix-screen').boundingBox();
+      const [left, top, across, down] = [box.x, box.y, box.width, box.height].map(
+          (value) => Math.round(value * ratio));
+      const shot = readPng(await page.screenshot({scale: 'device'}));
+      let wrong = 0, firstWrong = '';
+      for (let y = 0; y < down; y++) {
+        const pictureY = Math.floor((y + 0.5) * 480 / down);
+        for (let x = 0; x < across; x++) {
+          const pictureX = Math.floor((x + 0.5) * 640 / across);
+          const shown = ((top + y) * shot.width + left + x) * 3;
+          const wanted = (pictureY * 640 + pictureX) * 3;
+          if (shot.rgb.compare(expected.rgb, wanted, wanted + 3, shown, shown + 3) !== 0 &&
+              wrong++ === 0) {
+            firstWrong = `device pixel ${x}, ${y}`;
+          }
+        }
+      }
+      const fill = Math.max(across / (width * ratio), down / (height * ratio));
+      const factor = across / 640;
+      results.push(`${what}: picture ${box.width} x ${box.height} CSS pixels, ${across} x ${down} ` +
+                   `device pixels (${factor.toFixed(4)} per picture pixel), ${(fill * 100).toFixed(1)} % ` +
+                   `of the window's ${across / (width * ratio) > down / (height * ratio) ? 'width' : 'height'}`);
+      check(wrong === 0 && fill >= 0.85 && factor >= 1 && left + across <= width * ratio &&
+                Math.abs(2 * left + across - width * ratio) <= 1 &&
+                Math.abs(2 * top + down - height * ratio) <= 1,
+            `${what}: the picture fills the window, centred, every picture pixel a solid block`,
+            `${wrong} device pixels wrong, the first at ${firstWrong}; fill ${fill}`);
+
+      // On the main screen: a colour, then at hole 1 the device pixels just outside and just
+      // inside its zone's left edge (x 580 and 581), at hole 2 its top edge (y 240 and 241).
+      const press = phone ? tapCanvas : clickCanvas;
+      await press(page, [320, 240]);
+      await press(page, kWeiter);
+      await press(page, [340, 385]);
+      const hit = async (pictureX, pictureY, edge) => {
+        const [fromX, toX] = devicePixelsOf(pictureX, 640, across);
+        const [fromY, toY] = devicePixelsOf(pictureY, 480, down);
+        const x = (left + (edge === 'last' ? toX : fromX) + 0.5) / ratio;
+        const y = (top + (edge === 'last' ? toY : fromY) + 0.5) / ratio;
+        await waitIdle(page);
+        if (phone) await page.touchscreen.tap(x, y);
+        else await page.mouse.click(x, y);
+        await waitIdle(page);
+      };
+      const empty = [await holeCentre(page, 0), await holeCentre(page, 1)];
+      await hit(580, 210, 'last');
+      await hit(590, 240, 'last');
+      const outside = [await holeCentre(page, 0), await holeCentre(page, 1)];
+      await hit(581, 210, 'first');
+      await hit(590, 241, 'first');
+      const inside = [await holeCentre(page, 0), await holeCentre(page, 1)];
+      check(outside.join() === empty.join() && inside[0].join() !== empty[0].join() &&
+                inside[1].join() !== empty[1].join(),
+            `${what}: the pointer hits a hole's zone exactly at its edges`,
+            `empty ${empty.join(' / ')}, outside ${outside.join(' / ')}, inside ${inside.join(' / ')}`);
+    } finally {
+      await context.close();
+    }
+  }
+}
+
 async function main() {
   const site = resolve(argument('--site', 'build-web'));
   const tool = resolve(argument('--replay', 'build/kolorix-replay'));
@@ -677,6 +783,7 @@ async function main() {
     page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
     await page.clock.setFixedTime(kPageTime);
     await page.addInitScript(recordTones);
+    await page.addInitScript(pictureReader);
 
     await page.goto(url);
     const intro = await expectScreen(page, reference, 'intro.png', 'the intro as on the headless device');
@@ -808,6 +915,7 @@ async function main() {
                  `canvas after ${intro.at.toFixed(0)} ms`);
     await context.close();
 
+    await scaling(browser, url, reference, problems);
     await phoneGame(browser, url, hidden, problems);
     await typedTextGame(browser, url, hidden, problems);
     await browserKeys(browser, url, problems);

@@ -46,6 +46,7 @@ mergeInto(LibraryManager.library, {
       if (!context) return false;
       canvas.width = KolorixPage.width;
       canvas.height = KolorixPage.height;
+      KolorixPage.picture = new Uint8ClampedArray(KolorixPage.width * KolorixPage.height * 4);
       KolorixPage.canvas = canvas;
       KolorixPage.context = context;
       KolorixPage.listen(canvas);
@@ -109,9 +110,12 @@ mergeInto(LibraryManager.library, {
       // device pixel's centre, as the browser samples it when it scales the canvas.
       var ratio = window.devicePixelRatio || 1;
       var rect = canvas.getBoundingClientRect();
-      var x = Math.floor((clientX - rect.left) * ratio) + 0.5;
-      var y = Math.floor((clientY - rect.top) * ratio) + 0.5;
-      Module['_kolorix_web_pointer'](buttons, x, y, rect.width * ratio, rect.height * ratio);
+      // The canvas lies on whole device pixels; the small term absorbs rounding in the
+      // CSS pixel values the browser reports.
+      var x = Math.floor((clientX - rect.left) * ratio + 1e-6) + 0.5;
+      var y = Math.floor((clientY - rect.top) * ratio + 1e-6) + 0.5;
+      Module['_kolorix_web_pointer'](buttons, x, y, Math.round(rect.width * ratio),
+                                     Math.round(rect.height * ratio));
       // A move matters at once only while a button is held (a press that slides off).
       if (buttons !== before || before !== 0) KolorixPage.wake(false);
     },
@@ -235,33 +239,84 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    // Whole device pixels per picture pixel where that fits, centred on whole device pixels.
+    // The picture as large as the window allows, in whole device pixels: a whole factor
+    // when that fills most of the window, otherwise the fitted size, where the browser's
+    // nearest-pixel scaling gives every picture pixel whole device pixels (one more for
+    // some, spread evenly). Never fewer device pixels than picture pixels: a window smaller
+    // than that scrolls. Centred on a whole device pixel.
+    wholeShare: 0.85,
+
+    // The last picture shown (640 x 480 RGBA), and for a fitted size the picture pixel of
+    // every device column and row.
+    picture: null,
+    columns: null,
+    rows: null,
+    scaled: null,
+
     layout: function() {
       var canvas = KolorixPage.canvas;
       var box = canvas.parentElement;
       var ratio = window.devicePixelRatio || 1;
-      var roomX = box.clientWidth, roomY = box.clientHeight;
-      var factor = Math.floor(Math.min(roomX * ratio / 640, roomY * ratio / 480));
-      var width, height;
-      if (factor >= 1) {
-        width = 640 * factor / ratio;
-        height = 480 * factor / ratio;
-      } else {
-        var fit = Math.min(roomX / 640, roomY / 480);
-        width = 640 * fit;
-        height = 480 * fit;
+      var roomX = box.clientWidth * ratio, roomY = box.clientHeight * ratio;
+      var fit = Math.min(roomX / 640, roomY / 480);
+      var whole = Math.floor(fit);
+      var scale = whole >= 1 && whole >= KolorixPage.wholeShare * fit ? whole : Math.max(1, fit);
+      var width = Math.floor(640 * scale), height = Math.floor(480 * scale);
+      // A whole factor the browser scales exactly; a fitted one the page scales itself, on a
+      // canvas of one pixel per device pixel, the same everywhere.
+      var fitted = scale !== whole;
+      var backingX = fitted ? width : 640, backingY = fitted ? height : 480;
+      if (canvas.width !== backingX || canvas.height !== backingY) {
+        canvas.width = backingX;
+        canvas.height = backingY;
+        KolorixPage.columns = fitted ? KolorixPage.samples(width, 640) : null;
+        KolorixPage.rows = fitted ? KolorixPage.samples(height, 480) : null;
+        KolorixPage.draw();
       }
-      canvas.style.width = width + 'px';
-      canvas.style.height = height + 'px';
-      canvas.style.left = Math.max(0, Math.round((roomX - width) * ratio / 2)) / ratio + 'px';
-      canvas.style.top = Math.max(0, Math.round((roomY - height) * ratio / 2)) / ratio + 'px';
+      canvas.style.width = width / ratio + 'px';
+      canvas.style.height = height / ratio + 'px';
+      canvas.style.left = Math.max(0, Math.floor((roomX - width) / 2)) / ratio + 'px';
+      canvas.style.top = Math.max(0, Math.floor((roomY - height) / 2)) / ratio + 'px';
       // Browsers refuse cursor images above 128 pixels.
-      var scale = Math.min(6, Math.max(1, Math.round(width / 640)));
-      if (scale !== KolorixPage.cursorScale) {
-        KolorixPage.cursorScale = scale;
-        KolorixPage.cursor = KolorixPage.arrowCursor(scale);
+      var cursorScale = Math.min(6, Math.max(1, Math.round(width / ratio / 640)));
+      if (cursorScale !== KolorixPage.cursorScale) {
+        KolorixPage.cursorScale = cursorScale;
+        KolorixPage.cursor = KolorixPage.arrowCursor(cursorScale);
         KolorixPage.applyPointer();
       }
+    },
+
+    // The picture pixel at the centre of each of `count` device pixels across `pixels`.
+    samples: function(count, pixels) {
+      var map = new Int32Array(count);
+      for (var i = 0; i < count; i++) map[i] = Math.floor((i + 0.5) * pixels / count);
+      return map;
+    },
+
+    draw: function() {
+      var page = KolorixPage;
+      if (!page.context) return;
+      if (!page.columns) {
+        page.context.putImageData(new ImageData(page.picture, 640, 480), 0, 0);
+        return;
+      }
+      var width = page.columns.length, height = page.rows.length;
+      if (!page.scaled || page.scaled.width !== width || page.scaled.height !== height) {
+        page.scaled = page.context.createImageData(width, height);
+      }
+      var image = page.scaled;
+      var source = new Uint32Array(page.picture.buffer);
+      var target = new Uint32Array(image.data.buffer);
+      for (var y = 0; y < height; y++) {
+        var at = y * width;
+        if (y > 0 && page.rows[y] === page.rows[y - 1]) {
+          target.copyWithin(at, at - width, at);
+          continue;
+        }
+        var line = page.rows[y] * 640;
+        for (var x = 0; x < width; x++) target[at + x] = source[line + page.columns[x]];
+      }
+      page.context.putImageData(image, 0, 0);
     },
 
     arrowCursor: function(scale) {
@@ -675,8 +730,8 @@ mergeInto(LibraryManager.library, {
   kolorix_web_present__deps: ['$KolorixPage'],
   kolorix_web_present: function(rgba) {
     var page = KolorixPage;
-    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, page.width * page.height * 4);
-    page.context.putImageData(new ImageData(pixels, page.width, page.height), 0, 0);
+    page.picture.set(HEAPU8.subarray(rgba, rgba + page.picture.length));
+    page.draw();
     if (page.status.firstFrameMs === null) page.status.firstFrameMs = performance.now();
     page.status.frames++;
   },
