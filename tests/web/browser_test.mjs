@@ -335,6 +335,18 @@ function cp437Name(record) {
   return record.slice(1, 1 + record[0]).map((c) => table[c] ?? String.fromCharCode(c)).join('');
 }
 
+// The main screen as the headless device shows it when its first game is set up.
+let mainScreen = null;
+
+// "Weiter", then the main screen drawn and its first game announced: a press that came
+// earlier could be read by the start of the game instead of the board.
+async function toMainScreen(page, press) {
+  await press(page, kWeiter);
+  const result = await canvasDifference(page, mainScreen);
+  if (result.count !== 0) throw new Error(`no main screen: ${result.count} pixels differ`);
+  await waitIdle(page);
+}
+
 // A fresh page of `context` with the fixed clock and the tone recorder; its console errors
 // and page errors go to `problems`.
 async function openGame(context, url, problems, prepare = null) {
@@ -371,7 +383,7 @@ async function holdFinger(page, devtools, at, ms) {
 async function winToPrompt(page, hidden, press) {
   await waitIdle(page);
   await press(page, [320, 240]);  // the intro ends on a click too
-  await press(page, kWeiter);
+  await toMainScreen(page, press);
   for (const {at} of guessClicks(hidden, 1)) await press(page, at);
   await page.waitForFunction(() => window.kolorixStatus.typing, null, {timeout: 20000});
   await waitIdle(page);
@@ -415,7 +427,7 @@ async function phoneGame(browser, url, hidden, problems) {
     const devtools = await context.newCDPSession(page);
     await waitIdle(page);
     await tapCanvas(page, [320, 240]);
-    await tapCanvas(page, kWeiter);
+    await toMainScreen(page, tapCanvas);
     const [colour, hole] = guessClicks(hidden, 1);
     await waitIdle(page);
     const empty = await holeCentre(page, 0);
@@ -509,7 +521,7 @@ async function browserKeys(browser, url, problems) {
     });
     await page.keyboard.press('x');
     await waitIdle(page);
-    await clickCanvas(page, kWeiter);
+    await toMainScreen(page, clickCanvas);
     await clickCanvas(page, kEnde);
     await page.waitForFunction(() => window.kolorixStatus.ended, null, {timeout: 10000});
     await page.keyboard.press('Tab');
@@ -714,7 +726,7 @@ async function scaling(browser, url, reference, problems) {
       // inside its zone's left edge (x 580 and 581), at hole 2 its top edge (y 240 and 241).
       const press = phone ? tapCanvas : clickCanvas;
       await press(page, [320, 240]);
-      await press(page, kWeiter);
+      await toMainScreen(page, press);
       await press(page, [340, 385]);
       const hit = async (pictureX, pictureY, edge) => {
         const [fromX, toX] = devicePixelsOf(pictureX, 640, across);
@@ -757,12 +769,14 @@ async function main() {
   let guesses = losingGuesses(null);
   let reference = headlessFirstGame(tool, startText, guesses);
   let endDump = readFileSync(join(reference, 'end.dump'));
+  mainScreen = readPng(join(reference, 'main.png'));
   const hidden = kHiddenY.map((y) => pegColour(endDump, kHiddenX, y));
   if (guesses.some((guess) => guess.join() === hidden.join())) {
     rmSync(reference, {recursive: true, force: true});
     guesses = losingGuesses(hidden);
     reference = headlessFirstGame(tool, startText, guesses);
     endDump = readFileSync(join(reference, 'end.dump'));
+    mainScreen = readPng(join(reference, 'main.png'));
   }
   check(hidden.every((colour) => kPegColours.includes(colour)) && new Set(hidden).size === 4,
         `the lost headless game uncovers four different colours (${hidden})`);
@@ -846,6 +860,15 @@ async function main() {
           'every press sounds its 10 ms click (Web Audio)',
           `${clickTones.length} clicks, lengths ${lengths.map((ms) => ms.toFixed(1))}`);
 
+    // The idle main screen put the sound to rest; the first click's tone resumed it, as
+    // soon as a running context would have started it.
+    const resumes = await page.evaluate(() => window.kolorixStatus.resumes);
+    check(resumes.length > 0 && resumes.every(({lateMs}) => lateMs < 30),
+          'a tone after a rest resumes the sound and starts within 30 ms', JSON.stringify(resumes));
+    results.push(`sound resumed ${resumes.length} times, in ${resumes.map(({resumeMs}) =>
+        resumeMs.toFixed(1)).join(', ')} ms; first tones late by at most ` +
+                 `${Math.max(...resumes.map(({lateMs}) => lateMs)).toFixed(1)} ms`);
+
     // Game 2: the same seed, so the uncovered combination wins at the first attempt.
     await clickCanvas(page, kNeu);
     for (const {at} of guessClicks(hidden, 1)) await clickCanvas(page, at);
@@ -896,7 +919,7 @@ async function main() {
                                   {'Fames.wdh': Buffer.from(stored ?? [])});
     await waitIdle(page);
     await page.keyboard.press('Enter');
-    await clickCanvas(page, kWeiter);
+    await toMainScreen(page, clickCanvas);
     await clickCanvas(page, kFames);
     await waitIdle(page);
     await expectScreen(page, famesReference, 'fames.png', '"Fames" shows the name after the reload');
@@ -910,6 +933,28 @@ async function main() {
     await page.waitForFunction((before) => window.kolorixStatus.saves > before, saves,
                                {timeout: 10000});
     check(await page.locator('#kolorix-note').isVisible(), '"ENDE !" ends the game with a note');
+
+    await page.waitForTimeout(2500);
+    check(await page.evaluate(() => window.kolorixStatus.audio) === 'suspended',
+          'after "ENDE !" and two seconds of silence the sound is suspended');
+    const system = await browser.newBrowserCDPSession();
+    const processTimes = async () => {
+      const times = new Map();
+      for (const {type, cpuTime} of (await system.send('SystemInfo.getProcessInfo')).processInfo) {
+        times.set(type, (times.get(type) ?? 0) + cpuTime);
+      }
+      return times;
+    };
+    const restStart = await processTimes();
+    await page.waitForTimeout(5000);
+    const restEnd = await processTimes();
+    const shares = [...restEnd].map(([type, seconds]) =>
+        [type, (seconds - (restStart.get(type) ?? 0)) / 5 * 100]);
+    results.push(`at rest after "ENDE !": ${shares.map(([type, share]) =>
+        `${type} ${share.toFixed(2)} %`).join(', ')} of a processor`);
+    const share = (type) => shares.find(([name]) => name === type)?.[1] ?? 0;
+    check(restEnd.has('renderer') && share('renderer') < 1 && share('audio.mojom.AudioService') < 1,
+          'at rest after "ENDE !" the page and the audio service take under 1 % of a processor');
 
     results.push(`first frame after ${status.firstFrameMs.toFixed(0)} ms, intro complete on the ` +
                  `canvas after ${intro.at.toFixed(0)} ms`);

@@ -33,8 +33,9 @@ mergeInto(LibraryManager.library, {
     lookahead: 0.05,
     // What the page can tell about the program, for people and tests: the first picture's
     // time, pictures shown, saves kept, whether it waits for input, whether it has ended,
-    // whether the name prompt is shown.
-    status: {firstFrameMs: null, frames: 0, saves: 0, idle: false, ended: false, typing: false},
+    // whether the name prompt is shown, the audio context's state and how its resumes went.
+    status: {firstFrameMs: null, frames: 0, saves: 0, idle: false, ended: false, typing: false,
+             resumes: [], audio: 'none'},
 
     start: function() {
       if (KolorixPage.started) return KolorixPage.context !== null;
@@ -353,8 +354,56 @@ mergeInto(LibraryManager.library, {
         KolorixPage.volume = KolorixPage.audio.createGain();
         KolorixPage.volume.gain.value = 0.08;
         KolorixPage.volume.connect(KolorixPage.audio.destination);
+        var audio = KolorixPage.audio;
+        KolorixPage.status.audio = audio.state;
+        audio.onstatechange = function() { KolorixPage.status.audio = audio.state; };
       }
-      if (KolorixPage.audio.state === 'suspended') KolorixPage.audio.resume();
+      // A context the page put to rest wakes with its next tone, not with every key.
+      if (KolorixPage.audio.state === 'suspended' && !KolorixPage.resting) {
+        KolorixPage.audio.resume();
+      }
+      KolorixPage.restSoon();
+    },
+
+    // A running audio context costs the browser's audio service and the page some processor
+    // time even when silent: after this long without a tone it is suspended, and the next
+    // tone resumes it. The switches in the meantime wait and are played on the resumed clock;
+    // as long as resuming takes less than the lookahead, they sound on time.
+    restAfterMs: 2000,
+    restTimer: null,
+    resting: false,
+    waking: null,
+
+    restSoon: function() {
+      clearTimeout(KolorixPage.restTimer);
+      KolorixPage.restTimer = setTimeout(function() {
+        var audio = KolorixPage.audio;
+        if (!audio || audio.state !== 'running' || KolorixPage.sounding > 0) return;
+        KolorixPage.resting = true;
+        audio.suspend();
+      }, KolorixPage.restAfterMs);
+    },
+
+    wakeAudio: function(hertz, atMs) {
+      var page = KolorixPage;
+      if (page.waking) {
+        page.waking.push([hertz, atMs]);
+        return;
+      }
+      page.waking = [[hertz, atMs]];
+      var asked = performance.now();
+      page.audio.resume().then(function() {
+        var switches = page.waking;
+        page.waking = null;
+        page.resting = false;
+        var late = 0;
+        switches.forEach(function(change, index) {
+          page.tone(change[0], change[1]);
+          // How much later the first tone starts than on a running context.
+          if (index === 0) late = page.lastStart - (change[1] + page.lookahead * 1000);
+        });
+        page.status.resumes.push({resumeMs: performance.now() - asked, lateMs: Math.max(0, late)});
+      });
     },
 
     // Performance-clock milliseconds to audio-clock seconds, on one anchor so that every
@@ -372,10 +421,22 @@ mergeInto(LibraryManager.library, {
       return Math.max(at, now);
     },
 
+    sounding: 0,
+    lastStart: null,
+
     tone: function(hertz, atMs) {
       var audio = KolorixPage.audio;
-      if (!audio || audio.state !== 'running') return;
+      if (!audio) return;
+      KolorixPage.sounding = hertz;
+      if (KolorixPage.resting || KolorixPage.waking) {
+        if (hertz > 0 || KolorixPage.waking) KolorixPage.wakeAudio(hertz, atMs);
+        return;
+      }
+      if (audio.state !== 'running') return;
+      if (hertz <= 0) KolorixPage.restSoon();
       var at = KolorixPage.audioTime(atMs);
+      // When it starts, on the performance clock.
+      KolorixPage.lastStart = performance.now() + (at - audio.currentTime) * 1000;
       if (KolorixPage.oscillator) {
         KolorixPage.oscillator.stop(at);
         KolorixPage.oscillator = null;
