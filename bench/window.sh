@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
 # Figures of the real window under a virtual X server, printed on one line:
-#   idle processor time in % of one core over 30 s while the game sits in a polling wait
-#   (the intro screen), its peak resident memory, and the time from exec to the first
-#   presented frame (the median of five starts with a Hall of Fame file, the slowest, and
-#   the very first start without one), and to the frame that completes the intro screen.
+#   idle processor time in % of one core over 20 s in each of three polling waits (the
+#   intro screen, the main screen after a click, the Hall of Fame screen after a click, so
+#   with a click tone played just before), with the audio driver on (SDL_AUDIODRIVER, dummy
+#   unless set), its peak resident memory, and the time from exec to the first presented
+#   frame (the median of five starts with a Hall of Fame file, the slowest, and the very
+#   first start without one), and to the frame that completes the intro screen.
 # Targets: idle <= 0.3 %, peak RSS <= 40 MB, first frame <= 50 ms.
 #
 # Usage: bench/window.sh [path/to/kolorix] [idle seconds]
-# Needs Xvfb and matchbox-window-manager (scripts/install-deps.sh installs them).
+# Needs Xvfb, matchbox-window-manager and xdotool (scripts/install-deps.sh installs them).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 kolorix=$(realpath "${1:-$here/build/kolorix}")
-idle_seconds=${2:-30}
+idle_seconds=${2:-20}
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+[ "$SDL_AUDIODRIVER" = disk ] && export SDL_DISKAUDIOFILE=/dev/null
 [ -x "$kolorix" ] || { echo "no game at $kolorix; build it first" >&2; exit 1; }
-for tool in Xvfb matchbox-window-manager; do
+for tool in Xvfb matchbox-window-manager xdotool; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 1; }
 done
 
@@ -69,14 +73,36 @@ cpu_ns() {
   awk '{ sum += $1 } END { printf "%d", sum }' /proc/"$1"/task/*/schedstat
 }
 
+# Processor time in % of one core over the idle seconds.
+idle_share() {
+  local before after start_ns end_ns
+  before=$(cpu_ns "$game")
+  start_ns=$(date +%s%N)
+  sleep "$idle_seconds"
+  after=$(cpu_ns "$game")
+  end_ns=$(date +%s%N)
+  awk -v c=$((after - before)) -v w=$((end_ns - start_ns)) 'BEGIN { printf "%.3f", 100 * c / w }'
+}
+
+# A click on picture point ($1, $2) of the full-screen picture on the 1280 x 1024 screen.
+click_picture() {
+  xdotool mousemove $((2 * $1 + 1)) $((32 + 2 * $2 + 1)) mousedown 1
+  sleep 0.08
+  xdotool mouseup 1
+}
+
 start_game
 very_first_ms=$first_ms
 sleep 1
-before=$(cpu_ns "$game")
-start_ns=$(date +%s%N)
-sleep "$idle_seconds"
-after=$(cpu_ns "$game")
-end_ns=$(date +%s%N)
+idle=$(idle_share)
+xdotool key Return  # the intro ends, the instructions wait for "Weiter"
+sleep 0.5
+click_picture 40 14
+sleep 1
+idle_main=$(idle_share)
+click_picture 40 77  # "Fames"
+sleep 1
+idle_fames=$(idle_share)
 peak_kb=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' /proc/"$game"/status)
 stop_game
 
@@ -93,8 +119,8 @@ median=$(sed -n 3p <<<"$sorted")
 slowest=$(tail -1 <<<"$sorted")
 intro=$(printf '%s\n' "${intro_times[@]}" | sort -n | sed -n 3p)
 
-idle=$(awk -v c=$((after - before)) -v w=$((end_ns - start_ns)) 'BEGIN { printf "%.3f", 100 * c / w }')
 peak=$(awk -v k="$peak_kb" 'BEGIN { printf "%.1f", k / 1024 }')
-echo "idle_cpu=${idle}% (over ${idle_seconds} s) peak_rss=${peak} MB first_frame=${median} ms" \
+echo "idle_cpu=${idle}% main_screen=${idle_main}% hall_of_fame=${idle_fames}%" \
+  "(over ${idle_seconds} s each, audio driver ${SDL_AUDIODRIVER}) peak_rss=${peak} MB first_frame=${median} ms" \
   "(slowest of 5: ${slowest} ms; very first start, no Hall of Fame file yet: ${very_first_ms} ms)" \
   "intro_complete=${intro} ms presentation=SDL software renderer"

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/pacer.h"
 #include "platform/service_state.h"
 
 namespace platform {
@@ -16,6 +19,10 @@ struct ServiceState {
   bool mouseDriver = true;
   // Like the mouse driver's own counter: 1 after a reset (hidden), 0 means shown.
   int hideLevel = 1;
+  Pacer pacer;
+  // Tones switched, delays ended or the picture changed since the pacer last looked.
+  bool news = false;
+  std::uint64_t seenGeneration = 0;
 };
 
 ServiceState& State() {
@@ -23,11 +30,34 @@ ServiceState& State() {
   return state;
 }
 
-// Every poll point goes through here, so a quit request surfaces wherever the program is.
+void CheckQuit(Device& device) {
+  if (State().quitChecks && device.QuitRequested()) throw QuitRequest{};
+}
+
+bool TakeNews() {
+  ServiceState& state = State();
+  const std::uint64_t generation = ScreenGeneration();
+  const bool news = Input().TakeNews() || state.news || generation != state.seenGeneration;
+  state.news = false;
+  state.seenGeneration = generation;
+  return news;
+}
+
+// Every input poll goes through here, so a quit request surfaces wherever the program is,
+// and the device sleeps only when the pacer lets it.
 Device& PolledDevice() {
   Device& device = CurrentDevice();
   device.Poll();
-  if (State().quitChecks && device.QuitRequested()) throw QuitRequest{};
+  CheckQuit(device);
+  Pacer& pacer = State().pacer;
+  const std::uint64_t now = device.Milliseconds();
+  const bool news = TakeNews();
+  if (const std::optional<double> wait =
+          pacer.AtPoll(static_cast<double>(now), news, Input().Delivering(now))) {
+    device.WaitForEvents(*wait);
+    pacer.Waited(static_cast<double>(device.Milliseconds()));
+    CheckQuit(device);
+  }
   return device;
 }
 
@@ -38,6 +68,7 @@ void ResetServiceState() {
   const bool quitChecks = State().quitChecks;
   State() = ServiceState{};
   State().quitChecks = quitChecks;
+  Input() = InputModel{};
 }
 }  // namespace detail
 
@@ -71,23 +102,30 @@ bool PointerShown() {
 }
 
 MouseState ReadMouse() {
-  return PolledDevice().Mouse();
+  Device& device = PolledDevice();
+  return Input().ReadMouse(device.Milliseconds());
 }
 
 void SetMousePosition(int x, int y) {
-  CurrentDevice().SetMousePosition(std::clamp(x, 0, 639), std::clamp(y, 0, 479));
+  x = std::clamp(x, 0, 639);
+  y = std::clamp(y, 0, 479);
+  Input().PlacePointer(x, y);
+  CurrentDevice().SetMousePosition(x, y);
 }
 
 bool IsKeyWaiting() {
-  return PolledDevice().KeyWaiting();
+  PolledDevice();
+  return Input().KeyTest();
 }
 
 std::uint8_t WaitForKey() {
   for (;;) {
-    Device& device = PolledDevice();
-    if (device.KeyWaiting()) return device.TakeKey();
-    device.Idle();
+    PolledDevice();
+    if (Input().KeyTest()) break;
   }
+  // Taking the key from the buffer is a poll of its own, as on the keyboard it came from.
+  PolledDevice();
+  return Input().TakeKey();
 }
 
 TypingScope::TypingScope() {
@@ -98,20 +136,26 @@ TypingScope::~TypingScope() {
 }
 
 void ToneOn(int hertz) {
+  State().news = true;
   CurrentDevice().ToneOn(hertz);
 }
 void ToneOff() {
+  State().news = true;
   CurrentDevice().ToneOff();
 }
 
 void PauseMs(int ms) {
+  Device& device = CurrentDevice();
   int remaining = std::max(ms, 0);
   do {
-    Device& device = PolledDevice();
+    CheckQuit(device);
     const int slice = std::min(remaining, kDelaySliceMs);
     if (slice > 0) device.Sleep(slice);
     remaining -= slice;
   } while (remaining > 0);
+  // The program times its steps: it is busy, not idle, and the polls after a delay must
+  // not wait for input.
+  State().news = true;
 }
 
 void Beep(int hertz, int ms) {
@@ -124,6 +168,16 @@ void Beep(int hertz, int ms) {
     throw;
   }
   ToneOff();
+}
+
+DisplayKind DetectDisplay() {
+  return CurrentDevice().DetectDisplay();
+}
+bool OpenGraphics() {
+  return CurrentDevice().OpenGraphics();
+}
+void CloseGraphics() {
+  CurrentDevice().CloseGraphics();
 }
 
 std::uint64_t Milliseconds() {

@@ -20,6 +20,11 @@ struct ProgramEnd {};
 // Quit requests are not raised while the regular end itself is running.
 void SetQuitChecksEnabled(bool enabled);
 
+// Display.
+DisplayKind DetectDisplay();
+bool OpenGraphics();  // false when no picture can be opened
+void CloseGraphics();
+
 // Mouse. ResetMouse reports whether a driver is present; without one, show and hide do
 // nothing.
 bool ResetMouse();
@@ -29,7 +34,8 @@ bool PointerShown();
 MouseState ReadMouse();
 void SetMousePosition(int x, int y);
 
-// Keyboard.
+// Keyboard. Two key tests without a mouse read between them mean the game reads only keys
+// now; button changes that wait are dropped then (see input.h).
 bool IsKeyWaiting();        // does not wait
 std::uint8_t WaitForKey();  // waits
 // While one exists, the game waits for typed text: the device brings up its keyboard.

@@ -2,7 +2,6 @@
 
 #include "halloffame/screen.h"
 #include "halloffame/table.h"
-#include "platform/device.h"
 #include "platform/graphics.h"
 #include "platform/services.h"
 #include "rules/announcements.h"
@@ -147,7 +146,7 @@ void ShutDown() {
   platform::HidePointer();
   halloffame::SaveHallOfFame();
   platform::ClearScreen();
-  platform::CurrentDevice().CloseGraphics();
+  platform::CloseGraphics();
 }
 
 }  // namespace

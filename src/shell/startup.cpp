@@ -34,12 +34,12 @@ std::string GraphicsErrorMessage(platform::DisplayKind display) {
 }  // namespace
 
 void RequireGraphicsHardware() {
-  const platform::DisplayKind display = platform::CurrentDevice().DetectDisplay();
+  const platform::DisplayKind display = platform::DetectDisplay();
   if (display != platform::DisplayKind::vga) HardwareMessageAndEnd(display);
 }
 
 void StartGraphics() {
-  if (!platform::CurrentDevice().OpenGraphics()) {
+  if (!platform::OpenGraphics()) {
     HardwareMessageAndEnd(platform::DisplayKind::none);
   }
   platform::ResetDrawingState();
@@ -58,7 +58,7 @@ void StartGraphics() {
 
 void RequireMouseDriver() {
   if (platform::ResetMouse()) return;
-  platform::CurrentDevice().CloseGraphics();
+  platform::CloseGraphics();
   const std::string indent(16, ' ');
   platform::WriteTextLine(kDashes);
   platform::WriteTextLine("      ! Info :  Es konnte kein Maustreiber gefunden werden!");

@@ -35,6 +35,7 @@
 #include "platform/device.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless_device.h"
+#include "platform/input.h"
 #include "platform/record_file_faults.h"
 #include "platform/services.h"
 #include "shell/program.h"
@@ -117,16 +118,12 @@ Listing ListDirectory() {
 
 // ---- One run of the program ---------------------------------------------------------------
 
-// The headless device counting mouse reads, so each press is held until the program has
-// read it, however long the program pauses before it looks.
+// The headless device telling the program's mouse reads, so each press is held until the
+// program has read it, however long the program pauses before it looks.
 class CountingDevice : public platform::HeadlessDevice {
  public:
   using HeadlessDevice::HeadlessDevice;
-  platform::MouseState Mouse() override {
-    ++reads;
-    return HeadlessDevice::Mouse();
-  }
-  std::uint64_t reads = 0;
+  std::uint64_t Reads() const { return platform::Input().MouseReads(); }
 };
 
 class Script {
@@ -150,8 +147,8 @@ class Script {
         step.action();
         continue;
       }
-      if (target_ == 0) target_ = device_.reads + step.reads;
-      if (device_.reads < target_) return;
+      if (target_ == 0) target_ = device_.Reads() + step.reads;
+      if (device_.Reads() < target_) return;
       target_ = 0;
     }
     // The script is over and the program still runs: it did not reach its end.

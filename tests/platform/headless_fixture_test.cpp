@@ -36,9 +36,9 @@ TEST_F(Fixture, SequencesStartNoEarlierThanNow) {
   platform::PauseMs(500);
   MoveTo(5, 6);
   Press(testsupport::kLeftButton);
-  Wait(10);
+  Wait(40);
   Release();
-  EXPECT_EQ(ButtonChanges(600), (std::vector<std::pair<std::uint64_t, int>>{{501, 1}, {511, 0}}));
+  EXPECT_EQ(ButtonChanges(600), (std::vector<std::pair<std::uint64_t, int>>{{501, 1}, {541, 0}}));
 }
 
 TEST_F(Fixture, ScheduledKeysAndQuitArriveAtTheirTimes) {

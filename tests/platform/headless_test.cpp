@@ -11,9 +11,9 @@ TEST(HeadlessDevice, TheTickHookSeesEveryMillisecondOnce) {
   HeadlessDevice device;
   std::vector<std::uint64_t> ticks;
   device.SetTickHook([&](std::uint64_t now) { ticks.push_back(now); });
-  device.Mouse();
+  device.Poll();
   device.Sleep(3);
-  device.KeyWaiting();
+  device.Poll();
   device.Sleep(0);
   device.Sleep(-4);
   EXPECT_EQ(ticks, (std::vector<std::uint64_t>{1, 2, 3, 4, 5}));
@@ -25,7 +25,7 @@ TEST(HeadlessDevice, TheTimeLimitEndsARunThatWouldHang) {
   config.timeLimitMs = 100;
   HeadlessDevice device(config);
   device.Sleep(100);
-  EXPECT_THROW(device.Mouse(), InputExhausted);
+  EXPECT_THROW(device.Poll(), InputExhausted);
 }
 
 TEST(HeadlessDevice, TimeOfDayRunsFromTheConfiguredStartAndWrapsAtMidnight) {
@@ -72,7 +72,7 @@ TEST(HeadlessDevice, MouseInputIsClampedToTheScreen) {
   EXPECT_EQ(m.y, 479);
   EXPECT_EQ(m.buttons, 7);
   device.SetMousePosition(900, -1);
-  EXPECT_EQ(device.Mouse().x, 639);
+  EXPECT_EQ(device.CurrentMouse().x, 639);
   EXPECT_EQ(device.CurrentMouse().y, 0);
   EXPECT_EQ(device.CurrentMouse().buttons, 7);
 }

@@ -8,6 +8,7 @@
 
 #include "platform/cp437.h"
 #include "platform/headless/headless_device.h"
+#include "platform/input.h"
 
 namespace platform {
 namespace {
@@ -104,6 +105,7 @@ TEST_F(Services, MouseReadsSeeInputAtItsScheduledTime) {
   EXPECT_EQ(third.buttons, 1);
   EXPECT_EQ(third.x, 100);
   EXPECT_EQ(third.y, 200);
+  PauseMs(static_cast<int>(InputModel::kHoldMs));  // the press has been delivered
   SetMousePosition(-10, 9999);
   EXPECT_EQ(ReadMouse().x, 0);
   EXPECT_EQ(ReadMouse().y, 479);

@@ -40,6 +40,21 @@ TEST(ReplayScript, DefaultsWithoutSetUp) {
   EXPECT_EQ(script.config.freeDisk, -1);
 }
 
+TEST(ReplayScript, TapsLetGoAtOnce) {
+  const Script script = ParseScript("tap 5 6\nrtap 7 8\n");
+  ASSERT_EQ(script.steps.size(), 8u);
+  const std::vector<Step::Kind> kinds = {Step::kMove, Step::kButtons, Step::kButtons, Step::kWait};
+  for (std::size_t i = 0; i < script.steps.size(); ++i) {
+    EXPECT_EQ(script.steps[i].kind, kinds[i % 4]) << i;
+  }
+  EXPECT_EQ(script.steps[0].x, 5);
+  EXPECT_EQ(script.steps[1].buttons, 1);
+  EXPECT_EQ(script.steps[2].buttons, 0);
+  EXPECT_EQ(script.steps[3].ms, 40u);
+  EXPECT_EQ(script.steps[5].buttons, 2);
+  EXPECT_THROW(ParseScript("tap 5\n"), ScriptError);
+}
+
 TEST(ReplayScript, ClicksBecomeMovePressHoldReleaseHold) {
   const Script script = ParseScript("rclick 639 479\nclick 0 0\n");
   ASSERT_EQ(script.steps.size(), 10u);

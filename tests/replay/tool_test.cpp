@@ -116,6 +116,20 @@ TEST_F(ReplayTool, OutputsAtTheMomentTheyAreReached) {
   EXPECT_NE(run.files.at("later.dump"), run.files.at("start.dump"));  // the intro is up
 }
 
+// Taps, press and release in the same millisecond, work every widget they hit: "Weiter",
+// the white colour field (the last widget the main loop reads) and a hole.
+TEST_F(ReplayTool, TapsTakeEffectLikeClicks) {
+  const RunResult run = RunText(
+      "type \\r\nwait 20\ntap 40 14\nwait 300\ntap 541 389\ntap 590 210\nwait 100\n"
+      "dump board.dump\n");
+  ASSERT_EQ(run.files.at("board.dump").size(), 307200u);
+  const auto at = [&](int x, int y) {
+    return static_cast<int>(static_cast<unsigned char>(run.files.at("board.dump")[y * 640 + x]));
+  };
+  EXPECT_EQ(at(480, 445), 15) << "the selected colour";
+  EXPECT_EQ(at(590, 210), 15) << "the peg in the first hole";
+}
+
 TEST_F(ReplayTool, AScriptThatRunsOutStopsWithoutTheRegularEnd) {
   const RunResult run = RunText("wait 500\nclick 320 240\nwait 500\n");
   EXPECT_EQ(run.status, 0) << run.errors;

@@ -7,12 +7,16 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include "sound_samples.h"
 
 namespace platform::sdl {
 namespace {
@@ -45,13 +49,7 @@ TEST(AudioOutputTest, DiskDriverRecordsAFiveMillisecondTone) {
   std::vector<std::int16_t> samples = ReadSamples(file);
   std::filesystem::remove(file);
   ASSERT_GT(rate, 0);
-  std::size_t first = samples.size(), last = 0;
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    if (samples[i] != 0) {
-      first = std::min(first, i);
-      last = i + 1;
-    }
-  }
+  const auto [first, last] = SoundingSpan(samples);
   ASSERT_LT(first, samples.size()) << "nothing was played";
   double lengthMs = static_cast<double>(last - first) * 1000.0 / rate;
   EXPECT_GE(lengthMs, 5.0);
@@ -68,6 +66,52 @@ TEST(AudioOutputTest, DiskDriverRecordsAFiveMillisecondTone) {
   double startMs = static_cast<double>(first) * 1000.0 / rate;
   EXPECT_GE(startMs, 20.0);
   EXPECT_LE(startMs, 30.0 + 40.0);
+}
+
+// After the stream was closed for silence, the next tone opens a new one and still starts
+// within 15 ms of the call, for its full length. The disk driver writes each buffer at the
+// pace of a sound card and starts its file anew with every stream, so the first sound in
+// the file, plus the time the opening took, is the delay a listener hears.
+TEST(AudioOutputTest, AToneAfterTheStreamWasClosedStartsPromptlyAndLastsItsLength) {
+  std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("kolorix-reopen-" + std::to_string(getpid()));
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  int rate = 0;
+  double openMs = 0;
+  {
+    AudioOutput audio;
+    ASSERT_TRUE(audio.Prepare()) << SDL_GetError();
+    ASSERT_TRUE(audio.Open()) << SDL_GetError();
+    audio.Switch(MonotonicMicros(), 1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    audio.Switch(MonotonicMicros(), 0);
+    audio.Close();
+    EXPECT_FALSE(audio.Playing());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // What the window device does for a click tone: switch on, 10 ms, off.
+    const std::uint64_t on = MonotonicMicros();
+    ASSERT_TRUE(audio.Open());
+    openMs = static_cast<double>(MonotonicMicros() - on) / 1000.0;
+    audio.Switch(on, 2000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    audio.Switch(on + 10'000, 0);
+    rate = audio.SampleRate();
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  }
+  SDL_Quit();
+  std::vector<std::int16_t> samples = ReadSamples(file);
+  std::filesystem::remove(file);
+  ASSERT_GT(rate, 0);
+  const auto [first, last] = SoundingSpan(samples);
+  ASSERT_LT(first, samples.size()) << "the tone after the reopening was not played";
+  const double startMs = openMs + static_cast<double>(first) * 1000.0 / rate;
+  const double lengthMs = static_cast<double>(last - first) * 1000.0 / rate;
+  EXPECT_LE(startMs, 15.0) << "opened in " << openMs << " ms";
+  EXPECT_GE(lengthMs, 10.0);
+  EXPECT_LE(lengthMs, 10.5);
+  std::printf("reopened stream: tone after %.1f ms (opening %.1f ms), %.2f ms long\n", startMs,
+              openMs, lengthMs);
 }
 
 TEST(AudioOutputTest, NoAudioDeviceMeansSilenceNotFailure) {

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "sound_samples.h"
+
 namespace platform::sdl {
 namespace {
 
@@ -15,18 +17,6 @@ std::vector<std::int16_t> RenderAll(ToneRenderer& renderer, std::size_t frames,
     renderer.Render(out.data() + done, std::min(chunk, frames - done));
   }
   return out;
-}
-
-// First and one-past-last non-silent sample.
-std::pair<std::size_t, std::size_t> SoundingSpan(const std::vector<std::int16_t>& samples) {
-  std::size_t first = samples.size(), last = 0;
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    if (samples[i] != 0) {
-      first = std::min(first, i);
-      last = i + 1;
-    }
-  }
-  return {first, last};
 }
 
 // Rising edges (from negative to positive) between `begin` and `end`.

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -14,8 +15,11 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/services.h"
 
 namespace platform::sdl {
 namespace {
@@ -40,7 +44,10 @@ class WindowDeviceTest : public testing::Test {
     ResetDrawingState();
     SetBackgroundColour(7);
     ClearScreen();
-    device_ = std::make_unique<WindowDevice>();
+    auto device = std::make_unique<WindowDevice>();
+    device_ = device.get();
+    InstallDevice(std::move(device));
+    SetQuitChecksEnabled(true);
     ASSERT_EQ(device_->DetectDisplay(), DisplayKind::vga);
     ASSERT_TRUE(device_->OpenGraphics());
     window_ = SDL_GetWindowFromID(1);
@@ -48,7 +55,7 @@ class WindowDeviceTest : public testing::Test {
     PresentNow();
   }
 
-  void TearDown() override { device_.reset(); }
+  void TearDown() override { InstallDevice(nullptr); }
 
   // Events are pumped at most every millisecond; this waits for the next pump.
   static void Settle() { SDL_Delay(2); }
@@ -111,7 +118,7 @@ class WindowDeviceTest : public testing::Test {
     Push(e);
   }
 
-  std::unique_ptr<WindowDevice> device_;
+  WindowDevice* device_ = nullptr;
   SDL_Window* window_ = nullptr;
 };
 
@@ -158,55 +165,105 @@ TEST_F(WindowDeviceTest, PointerIsDrawnWhereTheMouseIsAndOnlyWhileShown) {
   EXPECT_EQ(At(kBarX + 101, kBarY + 52), kLightGrey);
 }
 
-TEST_F(WindowDeviceTest, AClickBetweenTwoReadsIsStillSeenDown) {
+// Reads the mouse the way a polling loop does, one read after the other, for `ms`
+// milliseconds of real time; returns every read with the time it returned.
+struct TimedRead {
+  MouseState state;
+  double atMs;
+};
+std::vector<TimedRead> ReadFor(double ms) {
+  using Clock = std::chrono::steady_clock;
+  std::vector<TimedRead> reads;
+  const auto start = Clock::now();
+  const auto since = [&] {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  };
+  while (since() < ms) {
+    const MouseState state = ReadMouse();
+    reads.push_back({state, since()});
+  }
+  return reads;
+}
+
+// The longest stretch between two reads of a run, in milliseconds.
+double LongestGap(const std::vector<TimedRead>& reads, std::size_t from, std::size_t to) {
+  double longest = 0;
+  for (std::size_t i = from + 1; i < to && i < reads.size(); ++i) {
+    longest = std::max(longest, reads[i].atMs - reads[i - 1].atMs);
+  }
+  return longest;
+}
+
+// A tap whose press and release arrive in one batch, and the pointer moving off at once:
+// a whole stretch of reads sees the press where it happened, then the release, then the
+// pointer where it is now.
+TEST_F(WindowDeviceTest, APressAndReleaseInOneBatchIsHeldForEveryReadOfAPass) {
   Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, kBarX + 10, kBarY + 20);
   Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, kBarX + 10, kBarY + 20);
-  MoveTo(kBarX + 300, kBarY + 200);  // and away, all before the game looks
+  MoveTo(kBarX + 300, kBarY + 200);
   Settle();
-  device_->Poll();
-  MouseState first = device_->Mouse();
-  MouseState second = device_->Mouse();
-  MouseState third = device_->Mouse();
-  EXPECT_EQ(first.buttons, 1);
-  EXPECT_EQ(first.x, 10) << "the press is seen where it happened";
-  EXPECT_EQ(first.y, 20);
-  EXPECT_EQ(second.buttons, 0);
-  EXPECT_EQ(third.buttons, 0);
-  EXPECT_EQ(third.x, 300);
-  EXPECT_EQ(third.y, 200);
+  const std::vector<TimedRead> reads = ReadFor(120);
+  ASSERT_FALSE(reads.empty());
+  std::size_t pressed = 0;
+  while (pressed < reads.size() && reads[pressed].state.buttons == 1) {
+    EXPECT_EQ(reads[pressed].state.x, 10) << "the press is seen where it happened";
+    EXPECT_EQ(reads[pressed].state.y, 20);
+    ++pressed;
+  }
+  ASSERT_GT(pressed, 20u) << "fewer reads saw the press than one pass of the main loop makes";
+  EXPECT_GE(reads[pressed - 1].atMs - reads[0].atMs, InputModel::kHoldMs - 2);
+  EXPECT_LT(LongestGap(reads, 0, pressed), 5.0) << "the device slept while delivering";
+  for (std::size_t i = pressed; i < reads.size(); ++i) {
+    EXPECT_EQ(reads[i].state.buttons, 0) << "read " << i;
+  }
+  EXPECT_EQ(reads.back().state.x, 300);
+  EXPECT_EQ(reads.back().state.y, 200);
 }
 
 // The game sits in a polling wait long enough for the device to sleep between reads, and a
-// quick click (down and up together) arrives while it sleeps. The next poll must not sleep
-// again before the game has read it: a second sleep made the press stale, and a quick click
-// on a button did nothing.
-TEST_F(WindowDeviceTest, AQuickClickArrivingDuringAnIdleWaitIsReadBeforeTheNextSleep) {
-  using Clock = std::chrono::steady_clock;
-  for (int i = 0; i < 202; ++i) device_->Poll();  // past the quiet polls before a sleep
+// quick click arrives while it sleeps: the click ends the sleep, and no read sleeps again
+// until the press has been held and released.
+TEST_F(WindowDeviceTest, AClickArrivingDuringAnIdleSleepWakesItAndIsHeldWithoutSleeping) {
+  ReadFor(400);  // quiet for long: the reads sleep the longest waits now
   std::thread user([this] {
-    SDL_Delay(3);
+    SDL_Delay(150);
     Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, kBarX + 40, kBarY + 14);
     Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, kBarX + 40, kBarY + 14);
   });
-  device_->Poll();  // quiet for long: this poll sleeps, and the click wakes it
+  const std::vector<TimedRead> reads = ReadFor(400);
   user.join();
-  const auto start = Clock::now();
-  device_->Poll();  // every mouse read of the game polls first
-  const auto took = Clock::now() - start;
-  const MouseState state = device_->Mouse();
-  EXPECT_LT(took, std::chrono::milliseconds(5)) << "no sleep with a click waiting to be read";
-  EXPECT_EQ(state.buttons, 1);
-  EXPECT_EQ(state.x, 40);
+  std::size_t first = 0;
+  while (first < reads.size() && reads[first].state.buttons == 0) ++first;
+  ASSERT_LT(first, reads.size()) << "no read saw the click";
+  EXPECT_GE(reads[first].atMs, 145.0);
+  EXPECT_LT(reads[first].atMs, 165.0) << "the click did not end the sleep";
+  std::size_t last = first;
+  while (last < reads.size() && reads[last].state.buttons == 1) ++last;
+  EXPECT_EQ(reads[first].state.x, 40);
+  EXPECT_GT(last - first, 20u);
+  EXPECT_GE(reads[last - 1].atMs - reads[first].atMs, InputModel::kHoldMs - 2);
+  EXPECT_LT(LongestGap(reads, first, last + 1), 5.0) << "the device slept while delivering";
+  for (std::size_t i = last; i < reads.size(); ++i) EXPECT_EQ(reads[i].state.buttons, 0);
 }
 
-TEST_F(WindowDeviceTest, ClicksFromWhileTheGameWasBusyAreNotReplayedLater) {
+// A click during one of the game's pauses is kept for its next read; one that waited
+// longer than a second is history.
+TEST_F(WindowDeviceTest, AClickDuringAPauseIsDeliveredAfterItAndAStaleOneIsDropped) {
   Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, kBarX + 10, kBarY + 20);
   Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, kBarX + 10, kBarY + 20);
   Settle();
-  device_->Poll();
-  SDL_Delay(80);  // drawing, a long tone: the game reads the mouse again only now
-  MouseState state = device_->Mouse();
-  EXPECT_EQ(state.buttons, 0);
+  PauseMs(300);  // the reveal of the hidden pegs, say
+  MouseState state = ReadMouse();
+  EXPECT_EQ(state.buttons, 1);
+  EXPECT_EQ(state.x, 10);
+  SDL_Delay(InputModel::kHoldMs + 5);
+  EXPECT_EQ(ReadMouse().buttons, 0);
+
+  Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, kBarX + 10, kBarY + 20);
+  Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, kBarX + 10, kBarY + 20);
+  Settle();
+  PauseMs(1100);
+  EXPECT_EQ(ReadMouse().buttons, 0);
 }
 
 TEST_F(WindowDeviceTest, ButtonsAndPositionsIncludingTheBars) {
@@ -224,19 +281,21 @@ TEST_F(WindowDeviceTest, ButtonsAndPositionsIncludingTheBars) {
   for (const Case& c : cases) {
     Button(SDL_MOUSEBUTTONDOWN, c.button, c.windowX, c.windowY);
     Settle();
-    MouseState down = device_->Mouse();
+    MouseState down = ReadMouse();
     EXPECT_EQ(down.buttons, c.bits);
     EXPECT_EQ(down.x, c.x);
     EXPECT_EQ(down.y, c.y);
     Button(SDL_MOUSEBUTTONUP, c.button, c.windowX, c.windowY);
-    Settle();
-    EXPECT_EQ(device_->Mouse().buttons, 0);
+    SDL_Delay(InputModel::kHoldMs + 5);
+    ReadMouse();  // the release, held in turn
+    SDL_Delay(InputModel::kHoldMs + 5);
+    EXPECT_EQ(ReadMouse().buttons, 0);
   }
 }
 
 TEST_F(WindowDeviceTest, SetMousePositionIsReadBackAtOnce) {
-  device_->SetMousePosition(17, 400);
-  MouseState state = device_->Mouse();
+  SetMousePosition(17, 400);
+  MouseState state = ReadMouse();
   EXPECT_EQ(state.x, 17);
   EXPECT_EQ(state.y, 400);
 }
@@ -251,7 +310,7 @@ TEST_F(WindowDeviceTest, KeysArriveInOrderAndTheWindowKeysStayOut) {
   Key(SDLK_a);  // a letter's key-down: its character came as text
   Settle();
   std::string bytes;
-  while (device_->KeyWaiting()) bytes.push_back(static_cast<char>(device_->TakeKey()));
+  while (IsKeyWaiting()) bytes.push_back(static_cast<char>(WaitForKey()));
   EXPECT_EQ(bytes, std::string("a\x84\0\x3B\xE1\r", 6));
 }
 
@@ -265,7 +324,7 @@ TEST_F(WindowDeviceTest, TheCloseButtonAsksToQuit) {
   EXPECT_TRUE(device_->QuitRequested());
 }
 
-TEST_F(WindowDeviceTest, SleepAndIdleWaitWithoutSpinning) {
+TEST_F(WindowDeviceTest, SleepsAndPollingWaitsDoNotSpin) {
   using Clock = std::chrono::steady_clock;
   std::clock_t cpuBefore = std::clock();
   auto start = Clock::now();
@@ -273,15 +332,10 @@ TEST_F(WindowDeviceTest, SleepAndIdleWaitWithoutSpinning) {
   auto slept = Clock::now() - start;
   EXPECT_GE(slept, std::chrono::milliseconds(50));
   EXPECT_LT(slept, std::chrono::milliseconds(80));
-  for (int i = 0; i < 5; ++i) device_->Idle();
+  // A polling loop with nothing to do sleeps between its reads.
+  ReadFor(300);
   double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
-  EXPECT_LT(cpuMs, 25.0) << "waiting used the processor";
-  // Many quiet polls in a row fall asleep as well.
-  cpuBefore = std::clock();
-  start = Clock::now();
-  while (Clock::now() - start < std::chrono::milliseconds(200)) device_->Poll();
-  cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
-  EXPECT_LT(cpuMs, 50.0) << "a polling loop spun";
+  EXPECT_LT(cpuMs, 40.0) << "a polling loop spun";
   // A delay right after such a loop (a click tone) still lasts only as long as asked.
   start = Clock::now();
   device_->Sleep(10);

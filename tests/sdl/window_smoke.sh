@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The real game under a virtual X server: the picture on screen against the program's own
 # picture (scale, letterbox offset and black bars), clicks against the logical coordinates
-# the game saw, keys against the bytes it received, full-screen toggling, and the regular
-# end through the close button and the quit signals. Without a display it must print the
-# hardware message and end cleanly.
+# the game saw, keys against the bytes it received, full-screen toggling, a whole game
+# clicked at a person's timing with every click's effect checked on the screen
+# (play_game.py), and the regular end through the close button and the quit signals.
+# Without a display it must print the hardware message and end cleanly.
 #
 # Usage: window_smoke.sh KOLORIX CLOSE_WINDOW
 # Exit code 77 (skipped) when the X tools are missing.
@@ -12,7 +13,7 @@ set -euo pipefail
 kolorix=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 close_window=$(realpath "$2")
-for tool in Xvfb xdotool import convert compare matchbox-window-manager; do
+for tool in Xvfb xdotool import convert compare matchbox-window-manager python3; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
@@ -196,12 +197,19 @@ echo "ok: close button, exit 0, Hall of Fame saved"
 # The sound as the audio device received it (SDL's disk driver records it, 48 kHz mono).
 # A delay ends at or a little after its time on a busy machine; a picture presented inside
 # the tone would make it about 20 ms.
-if command -v python3 >/dev/null; then
-  python3 "$here/tone_bursts.py" "$work/sound.raw" 48000 >"$work/tones"
-  awk '$3 > 1950 && $3 < 2050 && $2 >= 10 && $2 <= 13 { found = 1 } END { exit !found }' \
-    "$work/tones" || fail "no 10 ms tone of 2000 Hz for the click on Weiter; heard: $(cat "$work/tones")"
-  echo "ok: the click tone lasts 10 ms at 2000 Hz ($(tr '\n' ';' <"$work/tones"))"
-fi
+python3 "$here/tone_bursts.py" "$work/sound.raw" 48000 >"$work/tones"
+awk '$3 > 1950 && $3 < 2050 && $2 >= 10 && $2 <= 13 { found = 1 } END { exit !found }' \
+  "$work/tones" || fail "no 10 ms tone of 2000 Hz for the click on Weiter; heard: $(cat "$work/tones")"
+echo "ok: the click tone lasts 10 ms at 2000 Hz ($(tr '\n' ';' <"$work/tones"))"
+
+# ---- A whole game at a person's timing: every click must take effect the first time.
+start_game
+wait_for_trace '^fullscreen$'
+python3 "$here/play_game.py" "$work/picture.ppm" "$screen_width" "$screen_height" >"$work/played" ||
+  fail "a whole game at a person's timing: $(cat "$work/played")"
+"$close_window" "$window"
+expect_regular_end "close button after a whole game"
+echo "ok: a whole game at a person's timing, $(cat "$work/played")"
 
 # ---- The quit signals take the same regular end.
 for signal in TERM INT; do

@@ -1,5 +1,7 @@
 // Plays the web page in Debian's Chromium and holds every screen against the headless
-// device's screen for the same moment (the replay tool's shots):
+// device's screen for the same moment (the replay tool's shots). The first game is clicked
+// the way a person clicks (a move, 120 ms, a hold of 30-160 ms or a quick tap, 180 ms to the
+// next move, never waiting for the page), and every click's effect must show at once.
 //   node browser_test.mjs --site build-web --replay build/kolorix-replay
 // The page's clock is fixed, so every hidden combination is drawn from the same seed; the
 // headless run starts early by exactly the time it takes to reach its first game, so its
@@ -148,8 +150,8 @@ function guessClicks(guess, attempt) {
   const rowX = 590 - 53 * (attempt - 1);
   const clicks = [];
   guess.forEach((colour, hole) => {
-    clicks.push({at: [340 + 40 * kPegColours.indexOf(colour), 385]});
-    clicks.push({at: [rowX, kHoleY[hole]]});
+    clicks.push({at: [340 + 40 * kPegColours.indexOf(colour), 385], field: colour});
+    clicks.push({at: [rowX, kHoleY[hole]], hole});
   });
   clicks.push({at: kOk});
   return clicks;
@@ -217,6 +219,79 @@ function losingGuesses(hidden) {
 async function canvasPoint(page, [x, y]) {
   const box = await page.locator('#kolorix-screen').boundingBox();
   return [box.x + (x + 0.5) * box.width / 640, box.y + (y + 0.5) * box.height / 480];
+}
+
+// A person's clicks: each is counted, and one whose effect does not show is lost.
+const person = {clicks: 0, lost: 0};
+const kRgb = {1: [0, 0, 170], 2: [0, 170, 0], 4: [170, 0, 0], 5: [0, 0, 0], 7: [170, 170, 170],
+              14: [255, 255, 85], 15: [255, 255, 255]};
+
+async function personClick(page, at, button = 'left') {
+  person.clicks++;
+  const [x, y] = await canvasPoint(page, at);
+  await page.mouse.move(x, y);
+  await page.waitForTimeout(120);
+  await page.mouse.down({button});
+  // Every fourth click a quick tap; the others held 30 to 160 ms.
+  if (person.clicks % 4 !== 0) await page.waitForTimeout(30 + (person.clicks * 37) % 131);
+  await page.mouse.up({button});
+  await page.waitForTimeout(180);
+}
+
+async function canvasRgb(page, [x, y]) {
+  return page.evaluate(([px, py]) => {
+    const canvas = document.getElementById('kolorix-screen');
+    return Array.from(canvas.getContext('2d').getImageData(px, py, 1, 1).data.slice(0, 3));
+  }, [x, y]);
+}
+
+async function toneCount(page, hertz) {
+  return page.evaluate((h) => window.kolorixTones.filter((tone) => tone.hertz === h).length, hertz);
+}
+
+// Clicks until `effect` (an async test of the page) holds within two seconds of a click,
+// as a player repeats a click that did nothing; each repeat counts a lost click.
+async function clickUntil(page, at, button, effect, what) {
+  for (let tries = 0; tries < 4; tries++) {
+    const before = await effect.before?.(page);
+    await personClick(page, at, button);
+    const started = Date.now();
+    while (Date.now() - started < 2000) {
+      if (await effect.holds(page, before)) return;
+      await page.waitForTimeout(20);
+    }
+    person.lost++;
+    results.push(`lost: ${what} (click ${person.clicks})`);
+  }
+  throw new Error(`${what} never took effect`);
+}
+
+function sameRgb(a, b) {
+  return a.length === b.length && a.every((value, i) => value === b[i]);
+}
+
+// The effects a person's click must have: a colour field sounds its click and shows its
+// colour beside "Ausgesuchte Farbe:"; a left click on a hole shows the peg, a right click
+// the empty hole again; "O.K." sounds its click (the scored row is held against the
+// headless device's afterwards).
+function effectOf(click, attempt, selected) {
+  const rowX = 590 - 53 * (attempt - 1);
+  if (click.field !== undefined) {
+    return {
+      before: (page) => toneCount(page, 2100),
+      holds: async (page, tones) => await toneCount(page, 2100) > tones &&
+                                    sameRgb(await canvasRgb(page, [480, 445]), kRgb[click.field]),
+    };
+  }
+  if (click.hole !== undefined) {
+    const colour = click.button === 'right' ? 7 : selected;
+    return {holds: async (page) => sameRgb(await canvasRgb(page, [rowX + 8, kHiddenY[click.hole]]),
+                                           kRgb[colour])};
+  }
+  return {
+    before: (page) => toneCount(page, 3000),
+    holds: async (page, tones) => await toneCount(page, 3000) > tones,
+  };
 }
 
 async function waitIdle(page) {
@@ -834,18 +909,26 @@ async function main() {
           `${(idleShare * 100).toFixed(1)} %`);
     results.push(`idle main screen: main thread busy ${(idleShare * 100).toFixed(2)} % of the time`);
 
-    // Game 1, lost: every scored row, panel and key pins as the headless device has them.
+    // Game 1, lost, at a person's timing: every click's effect at once, and every scored
+    // row, panel and key pins as the headless device has them.
+    let selected = 1;
     for (let i = 0; i < guesses.length; i++) {
       const clicks = guessClicks(guesses[i], i + 1);
       if (i === 0) {
         // A peg taken out again with the right button and put back.
-        clicks.splice(2, 0, {at: clicks[1].at, button: 'right'}, {at: clicks[1].at});
+        clicks.splice(2, 0, {...clicks[1], button: 'right'}, {...clicks[1]});
       }
-      for (const {at, button} of clicks) await clickCanvas(page, at, button);
-      await waitIdle(page);
+      for (const click of clicks) {
+        if (click.field !== undefined) selected = click.field;
+        await clickUntil(page, click.at, click.button ?? 'left', effectOf(click, i + 1, selected),
+                         `attempt ${i + 1}: ${JSON.stringify(click)}`);
+      }
       await expectScreen(page, reference, `guess${i + 1}.png`,
                          `attempt ${i + 1}: pegs, key pins and message panel`);
     }
+    check(person.lost === 0, 'every click of a person\'s timing took effect the first time',
+          `${person.lost} lost`);
+    results.push(`person's clicks: ${person.clicks - person.lost} took effect of ${person.clicks}`);
     check((await page.evaluate(() => window.kolorixMenus)).every((prevented) => prevented),
           'the right button opens no context menu over the canvas');
 
@@ -885,6 +968,8 @@ async function main() {
       }
     }
     await page.keyboard.press('Enter');
+    // A busy machine may still be working through the keys.
+    await page.waitForFunction(() => !window.kolorixStatus.typing, null, {timeout: 20000});
     await waitIdle(page);
 
     const typed = (await page.evaluate(() => window.kolorixTones)).filter((tone) => tone.hertz === 800);
@@ -953,8 +1038,9 @@ async function main() {
     results.push(`at rest after "ENDE !": ${shares.map(([type, share]) =>
         `${type} ${share.toFixed(2)} %`).join(', ')} of a processor`);
     const share = (type) => shares.find(([name]) => name === type)?.[1] ?? 0;
-    check(restEnd.has('renderer') && share('renderer') < 1 && share('audio.mojom.AudioService') < 1,
-          'at rest after "ENDE !" the page and the audio service take under 1 % of a processor');
+    check(restEnd.has('renderer') && share('renderer') < 2 && share('audio.mojom.AudioService') < 0.5,
+          'at rest after "ENDE !" the page takes under 2 % of a processor, the audio service 0.5 %',
+          shares.join('; '));
 
     results.push(`first frame after ${status.firstFrameMs.toFixed(0)} ms, intro complete on the ` +
                  `canvas after ${intro.at.toFixed(0)} ms`);

@@ -148,8 +148,11 @@ std::vector<std::uint8_t> ParseKey(const Line& line) {
   return {0, found->second};
 }
 
+// A click holds the button as a person does; a tap lets it go in the same moment. The
+// platform shows either to every widget of a whole pass.
 void AddClick(const Line& line, int buttons, std::vector<Step>& steps) {
-  const auto words = Arguments(line, 2, line.command == "click" ? "click X Y" : "rclick X Y");
+  const std::string usage = std::string(line.command) + " X Y";
+  const auto words = Arguments(line, 2, usage.c_str());
   Step move{Step::kMove, line.number};
   move.x = ParseNumber(line, words[0], 0, 639, "X");
   move.y = ParseNumber(line, words[1], 0, 479, "Y");
@@ -158,7 +161,11 @@ void AddClick(const Line& line, int buttons, std::vector<Step>& steps) {
   Step hold{Step::kWait, line.number};
   hold.ms = kClickHoldMs;
   Step release{Step::kButtons, line.number};
-  steps.insert(steps.end(), {move, press, hold, release, hold});
+  if (line.command == "tap" || line.command == "rtap") {
+    steps.insert(steps.end(), {move, press, release, hold});
+  } else {
+    steps.insert(steps.end(), {move, press, hold, release, hold});
+  }
 }
 
 std::optional<Step::Kind> OutputKind(std::string_view command) {
@@ -190,8 +197,8 @@ void ParseStep(const Line& line, std::vector<Step>& steps) {
   } else if (c == "release") {
     Arguments(line, 0, "release");
     step.kind = Step::kButtons;
-  } else if (c == "click" || c == "rclick") {
-    return AddClick(line, c == "click" ? 1 : 2, steps);
+  } else if (c == "click" || c == "rclick" || c == "tap" || c == "rtap") {
+    return AddClick(line, c == "click" || c == "tap" ? 1 : 2, steps);
   } else if (c == "type") {
     step.kind = Step::kKeys;
     step.keys = ParseTypedText(line);

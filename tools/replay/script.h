@@ -1,6 +1,6 @@
 // The replay script: one command per line, '#' starts a comment, blank lines are ignored.
 // Set-up commands (time, display, mouse, heap, disk) come before all others; then input
-// (move, press, release, click, rclick, type, key, wait, close) and output (shot, dump,
+// (move, press, release, click, rclick, tap, rtap, type, key, wait, close) and output (shot, dump,
 // tones, textscreen) in the order they are to happen.
 #pragma once
 

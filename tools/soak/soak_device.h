@@ -1,4 +1,4 @@
-// The headless device as the soak needs it: it counts the program's mouse reads (so the
+// The headless device as the soak needs it: it tells the program's mouse reads (so the
 // player can hold a press until the program has seen it), keeps no tone log (a log would
 // grow for ever), and reports whatever free heap and disk the player asks for.
 #pragma once
@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/headless/headless_device.h"
+#include "platform/input.h"
 
 namespace soak {
 
@@ -13,7 +14,7 @@ class SoakDevice : public platform::HeadlessDevice {
  public:
   explicit SoakDevice(Config config) : HeadlessDevice(config) {}
 
-  std::uint64_t MouseReads() const { return mouseReads_; }
+  std::uint64_t MouseReads() const { return platform::Input().MouseReads(); }
   // Tones of 1000 Hz, the Hall of Fame file's failure tones, and the length of the last.
   std::uint64_t FileTones() const { return fileTones_; }
   std::uint64_t LastFileToneMs() const { return lastFileToneMs_; }
@@ -22,10 +23,6 @@ class SoakDevice : public platform::HeadlessDevice {
     freeDisk_ = disk;
   }
 
-  platform::MouseState Mouse() override {
-    ++mouseReads_;
-    return HeadlessDevice::Mouse();
-  }
   void ToneOn(int hertz) override {
     if (hertz == 1000 && !fileToneOn_) {
       ++fileTones_;
@@ -41,7 +38,6 @@ class SoakDevice : public platform::HeadlessDevice {
   std::int64_t FreeDiskBytes() override { return freeDisk_; }
 
  private:
-  std::uint64_t mouseReads_ = 0;
   std::uint64_t fileTones_ = 0;
   std::uint64_t fileToneStartMs_ = 0;
   std::uint64_t lastFileToneMs_ = 0;

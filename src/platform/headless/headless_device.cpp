@@ -4,13 +4,12 @@
 #include <utility>
 
 #include "platform/cp437.h"
+#include "platform/input.h"
 #include "platform/machine_resources.h"
 
 namespace platform {
 namespace {
 
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint64_t kMsPerDay = 24ull * 3600 * 1000;
 
 }  // namespace
@@ -24,11 +23,18 @@ void HeadlessDevice::SetTickHook(std::function<void(std::uint64_t nowMs)> hook) 
 }
 
 void HeadlessDevice::SetMouse(int x, int y, int buttons) {
+  const MouseState before = mouse_;
   mouse_ = MouseState{buttons & 7, std::clamp(x, 0, 639), std::clamp(y, 0, 479)};
+  if (mouse_.buttons != before.buttons) {
+    Input().ButtonsChanged(nowMs_, mouse_.buttons, mouse_.x, mouse_.y);
+  } else {
+    Input().Moved(mouse_.x, mouse_.y);
+  }
 }
 
 void HeadlessDevice::PushKey(std::uint8_t code) {
-  keys_.push_back(code);
+  const char byte = static_cast<char>(code);
+  Input().KeyTyped(std::string_view(&byte, 1));
 }
 
 void HeadlessDevice::RequestQuit() {
@@ -52,7 +58,7 @@ const std::vector<bool>& HeadlessDevice::TypingRequests() const {
   return typingRequests_;
 }
 std::size_t HeadlessDevice::KeysWaiting() const {
-  return keys_.size();
+  return Input().KeysWaiting();
 }
 MouseState HeadlessDevice::CurrentMouse() const {
   return mouse_;
@@ -88,21 +94,19 @@ bool HeadlessDevice::MouseDriverPresent() {
 }
 
 // Nothing to pump or present: input arrives through the tick hook, the picture is read
-// straight from the screen buffer.
-void HeadlessDevice::Poll() {}
-void HeadlessDevice::Idle() {}
+// straight from the screen buffer. A poll takes a millisecond of the virtual clock.
+void HeadlessDevice::Poll() {
+  Advance(1);
+}
+void HeadlessDevice::WaitForEvents(double) {}
 
 bool HeadlessDevice::QuitRequested() {
   return quit_;
 }
 
-MouseState HeadlessDevice::Mouse() {
-  Advance(1);
-  return mouse_;
-}
-
 void HeadlessDevice::SetMousePosition(int x, int y) {
-  SetMouse(x, y, mouse_.buttons);
+  mouse_.x = std::clamp(x, 0, 639);
+  mouse_.y = std::clamp(y, 0, 479);
 }
 
 void HeadlessDevice::SetPointerVisible(bool visible) {
@@ -111,21 +115,6 @@ void HeadlessDevice::SetPointerVisible(bool visible) {
 
 void HeadlessDevice::SetTypingWanted(bool wanted) {
   typingRequests_.push_back(wanted);
-}
-
-bool HeadlessDevice::KeyWaiting() {
-  Advance(1);
-  return !keys_.empty();
-}
-
-std::uint8_t HeadlessDevice::TakeKey() {
-  std::uint8_t code = 0;
-  if (!keys_.empty()) {
-    code = keys_.front();
-    keys_.pop_front();
-  }
-  Advance(1);
-  return code;
 }
 
 void HeadlessDevice::ToneOn(int hertz) {
@@ -168,28 +157,19 @@ void HeadlessDevice::WriteTextLine(std::string_view cp437) {
   textScreen_ += '\n';
 }
 
-std::uint8_t HeadlessDevice::WaitAndTakeKey() {
+std::optional<std::uint8_t> HeadlessDevice::WaitAndTakeKey() {
   // Without a hook nothing can ever be typed; waiting out the time limit would only be slow.
-  if (keys_.empty() && !tickHook_) throw InputExhausted{};
-  while (keys_.empty()) Advance(1);
-  return TakeKey();
+  if (Input().KeysWaiting() == 0 && !tickHook_) throw InputExhausted{};
+  while (Input().KeysWaiting() == 0) Advance(1);
+  const std::uint8_t code = Input().TakeKey();
+  Advance(1);
+  return code;
 }
 
-// Typed keys up to Enter. A key without a character arrives as 0 and its scan code and
-// types nothing. When the script has no more keys, its hook or the time limit ends the run.
+// Typed keys up to Enter. When the script has no more keys, its hook or the time limit
+// ends the run.
 std::string HeadlessDevice::ReadTextLine() {
-  std::string line;
-  for (;;) {
-    const std::uint8_t code = WaitAndTakeKey();
-    if (code == kEnter) return line;
-    if (code == 0) {
-      WaitAndTakeKey();
-    } else if (code == kBackspace) {
-      if (!line.empty()) line.pop_back();
-    } else {
-      line += static_cast<char>(code);
-    }
-  }
+  return EditLine([this] { return WaitAndTakeKey(); });
 }
 
 }  // namespace platform

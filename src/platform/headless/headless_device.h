@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,7 +43,8 @@ class HeadlessDevice : public Device {
   // sleep). A script runner feeds input from here; it may throw InputExhausted.
   void SetTickHook(std::function<void(std::uint64_t nowMs)> hook);
 
-  // Input, applied at once.
+  // Input, reported to platform::Input() at once with the virtual time as its device time.
+  // A change of buttons is a press or release where the pointer is then.
   void SetMouse(int x, int y, int buttons);
   void PushKey(std::uint8_t code);
   void RequestQuit();
@@ -55,7 +56,8 @@ class HeadlessDevice : public Device {
   // Every SetTypingWanted in order: when the game asked for a keyboard and let it go.
   const std::vector<bool>& TypingRequests() const;
   std::size_t KeysWaiting() const;
-  // Without moving the clock, unlike the device contract's reads.
+  // The buttons held and the pointer's place as the script left them, without moving the
+  // clock (what the game reads follows the input model's rules).
   MouseState CurrentMouse() const;
   std::uint64_t NowMs() const;
 
@@ -65,14 +67,11 @@ class HeadlessDevice : public Device {
   void CloseGraphics() override;
   bool MouseDriverPresent() override;
   void Poll() override;
-  void Idle() override;
+  void WaitForEvents(double ms) override;
   bool QuitRequested() override;
-  MouseState Mouse() override;
   void SetMousePosition(int x, int y) override;
   void SetPointerVisible(bool visible) override;
   void SetTypingWanted(bool wanted) override;
-  bool KeyWaiting() override;
-  std::uint8_t TakeKey() override;
   void ToneOn(int hertz) override;
   void ToneOff() override;
   std::uint64_t Milliseconds() override;
@@ -85,13 +84,12 @@ class HeadlessDevice : public Device {
 
  private:
   void Advance(std::uint64_t ms);
-  std::uint8_t WaitAndTakeKey();
+  std::optional<std::uint8_t> WaitAndTakeKey();
 
   Config config_;
   std::function<void(std::uint64_t)> tickHook_;
   std::uint64_t nowMs_ = 0;
   MouseState mouse_;
-  std::deque<std::uint8_t> keys_;
   std::vector<ToneRecord> tones_;
   bool toneSounding_ = false;
   bool quit_ = false;

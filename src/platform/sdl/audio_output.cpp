@@ -24,11 +24,20 @@ AudioOutput::~AudioOutput() {
   if (subsystemUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool AudioOutput::Open() {
-  if (tried_) return Playing();
-  tried_ = true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+bool AudioOutput::Prepare() {
+  if (subsystemUp_) return true;
+  if (failed_) return false;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    failed_ = true;
+    return false;
+  }
   subsystemUp_ = true;
+  return true;
+}
+
+bool AudioOutput::Open() {
+  if (device_ != 0) return true;
+  if (!Prepare()) return false;
   SDL_AudioSpec wanted{};
   wanted.freq = kWantedRate;
   wanted.format = AUDIO_S16SYS;
@@ -41,7 +50,10 @@ bool AudioOutput::Open() {
   SDL_AudioDeviceID device =
       SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
                           SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-  if (device == 0) return false;
+  if (device == 0) {
+    failed_ = true;
+    return false;
+  }
   sampleRate_ = obtained.freq;
   renderer_ = std::make_unique<ToneRenderer>(sampleRate_);
   clock_ = std::make_unique<StreamClock>(sampleRate_);
@@ -50,8 +62,18 @@ bool AudioOutput::Open() {
   return true;
 }
 
+void AudioOutput::Close() {
+  if (device_ == 0) return;
+  // Joins the callback's thread: from here on this thread alone touches the queue.
+  SDL_CloseAudioDevice(device_);
+  device_ = 0;
+  ToneEvent stale;
+  while (queue_.Pop(stale)) {
+  }
+}
+
 void AudioOutput::ReleaseIfSilent() {
-  if (!tried_ || device_ != 0 || !subsystemUp_) return;
+  if (!failed_ || !subsystemUp_) return;
   // Nothing to play on: stop the subsystem, and with it the device watching it keeps.
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   subsystemUp_ = false;

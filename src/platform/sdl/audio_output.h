@@ -18,8 +18,15 @@ class AudioOutput {
   AudioOutput& operator=(const AudioOutput&) = delete;
   ~AudioOutput();
 
-  // Opens the audio device once; later calls do nothing. False when there is none.
+  // Starts the audio subsystem once, which can take a tenth of a second, so that opening a
+  // stream later is quick. False when there is none.
+  bool Prepare();
+  // Opens a stream when none is open; false when there is no audio device (then it is not
+  // tried again).
   bool Open();
+  // Closes the stream: an open one wakes its thread some 190 times a second and keeps the
+  // sound server and the sound card awake. Open() makes a new one.
+  void Close();
   bool Playing() const { return device_ != 0; }
   // Without a device, shuts the audio subsystem down, which can take a tenth of a second
   // (SDL joins its device-watching thread), so it is left for a moment when the game waits.
@@ -33,7 +40,7 @@ class AudioOutput {
   static void Callback(void* self, Uint8* stream, int length);
   void Fill(std::int16_t* out, std::size_t frames);
 
-  bool tried_ = false;
+  bool failed_ = false;
   bool subsystemUp_ = false;
   SDL_AudioDeviceID device_ = 0;
   int sampleRate_ = 0;

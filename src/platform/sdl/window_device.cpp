@@ -11,6 +11,7 @@
 
 #include "platform/arrow_pointer.h"
 #include "platform/graphics.h"
+#include "platform/input.h"
 #include "platform/machine_resources.h"
 #include "platform/sdl/display_connection.h"
 #include "platform/sdl/key_mapping.h"
@@ -25,14 +26,12 @@ constexpr std::uint64_t kPumpIntervalUs = 1'000;
 // signal, which cannot wake SDL's wait, is noticed. Waking 60 times a second instead would
 // cost about 0.7 % of a core in X11 round trips alone.
 constexpr std::uint64_t kMaxIdleUs = 100'000;
-constexpr std::size_t kKeyBufferLimit = 256;
-constexpr std::size_t kUnreadMouseLimit = 16;
-constexpr std::uint64_t kUnreadMouseMaxAgeUs = 50'000;
-// Polls take well under a microsecond, so this many quiet ones pass in a moment.
-constexpr int kQuietPollsBeforeIdle = 200;
 // The longest tone the game plays is 100 ms; a tone left on longer no longer holds the
 // picture back.
 constexpr std::uint64_t kToneHoldsPresentsUs = 150'000;
+// An open audio stream wakes its thread about 190 times a second; after this much silence
+// it is closed, and the next tone opens a new one.
+constexpr std::uint64_t kSilenceBeforeAudioCloses = 2'000'000;
 
 // Set from the signal handler; the next poll point turns it into the regular end.
 std::atomic<bool> quitSignalled{false};
@@ -219,22 +218,7 @@ bool WindowDevice::MouseDriverPresent() {
 }
 
 void WindowDevice::Poll() {
-  if (!videoUp_) return;
-  PumpAndPresent();
-  // The game's waits are tight loops of mouse reads and key tests. Once many polls in a row
-  // brought no event and no drawing, the device sleeps until the next event or deadline,
-  // which is what keeps an idle game near zero processor time.
-  // A button change the game has not read yet is news too: it may have arrived during the
-  // last sleep, and sleeping again before the game reads it would let it go stale.
-  std::uint64_t generation = ScreenGeneration();
-  if (eventsHandled_ != eventsAtLastPoll_ || generation != generationAtLastPoll_ ||
-      !unreadMouse_.empty()) {
-    quietPolls_ = 0;
-  } else if (++quietPolls_ >= kQuietPollsBeforeIdle) {
-    Idle();
-  }
-  eventsAtLastPoll_ = eventsHandled_;
-  generationAtLastPoll_ = ScreenGeneration();
+  if (videoUp_) PumpAndPresent();
 }
 
 void WindowDevice::PumpAndPresent() {
@@ -250,7 +234,6 @@ void WindowDevice::PumpEvents() {
 }
 
 void WindowDevice::HandleEvent(const SDL_Event& event) {
-  ++eventsHandled_;
   switch (event.type) {
     case SDL_QUIT:
       closeRequested_ = true;
@@ -262,6 +245,7 @@ void WindowDevice::HandleEvent(const SDL_Event& event) {
       Point p = ToPicture(event.motion.x, event.motion.y);
       mouse_.x = p.x;
       mouse_.y = p.y;
+      Input().Moved(p.x, p.y);
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -301,9 +285,7 @@ void WindowDevice::HandleButton(const SDL_MouseButtonEvent& button) {
   mouse_.y = p.y;
   bool down = button.type == SDL_MOUSEBUTTONDOWN;
   mouse_.buttons = down ? (mouse_.buttons | bit) : (mouse_.buttons & ~bit);
-  if (unreadMouse_.size() < kUnreadMouseLimit) {
-    unreadMouse_.push_back(UnreadMouse{mouse_, MonotonicMicros()});
-  }
+  Input().ButtonsChanged(Milliseconds(), mouse_.buttons, p.x, p.y);
   if (down) {
     Trace("press " + std::to_string(bit) + ' ' + std::to_string(p.x) + ' ' + std::to_string(p.y));
   }
@@ -318,14 +300,10 @@ void WindowDevice::HandleKeyDown(const SDL_KeyboardEvent& key) {
 }
 
 void WindowDevice::PushKeyBytes(const std::string& bytes) {
-  // A full buffer drops the whole key, so a scan code never arrives without its 0.
-  if (keys_.size() + bytes.size() > kKeyBufferLimit) return;
+  if (!Input().KeyTyped(bytes)) return;
   std::string traced = "keys";
-  for (char c : bytes) {
-    keys_.push_back(static_cast<std::uint8_t>(c));
-    traced += ' ' + std::to_string(static_cast<unsigned char>(c));
-  }
-  if (!bytes.empty()) Trace(traced);
+  for (char c : bytes) traced += ' ' + std::to_string(static_cast<unsigned char>(c));
+  Trace(traced);
 }
 
 void WindowDevice::ToggleFullScreen() {
@@ -366,11 +344,13 @@ Point WindowDevice::ToPicture(int windowX, int windowY) const {
   return WindowToPicture(Point{windowX, windowY}, WindowSize(), OutputSize());
 }
 
-void WindowDevice::Idle() {
+void WindowDevice::WaitForEvents(double ms) {
+  const auto wantedUs = static_cast<std::uint64_t>(std::max(ms, 0.0) * 1'000);
   if (!videoUp_) {
-    std::this_thread::sleep_for(std::chrono::microseconds(kMaxIdleUs));
+    std::this_thread::sleep_for(std::chrono::microseconds(std::min(wantedUs, kMaxIdleUs)));
     return;
   }
+  if (wantedUs == 0) return;
   // Slow set-up waits for the first moment the game has nothing to do, so it does not hold
   // up the opening screens.
   if (!waitedOnce_) {
@@ -378,10 +358,19 @@ void WindowDevice::Idle() {
     Trace("first-wait " + std::to_string(RealTimeNanos()));
   }
   if (fullScreenPending_ && presentedOnce_) ToggleFullScreen();
-  audio_.Open();
+  audio_.Prepare();
   audio_.ReleaseIfSilent();
-  std::uint64_t timeout = PresentWanted() ? NextPresentDelayUs() : kMaxIdleUs;
-  WaitForEvent(std::min(timeout, kMaxIdleUs));
+  std::uint64_t timeout = std::min(wantedUs, kMaxIdleUs);
+  if (audio_.Playing() && !toneSounding_) {
+    std::uint64_t silentUs = MonotonicMicros() - toneEndUs_;
+    if (silentUs >= kSilenceBeforeAudioCloses) {
+      audio_.Close();
+    } else {
+      timeout = std::min(timeout, kSilenceBeforeAudioCloses - silentUs);
+    }
+  }
+  if (PresentWanted()) timeout = std::min(timeout, NextPresentDelayUs());
+  WaitForEvent(timeout);
   PresentIfDue();
 }
 
@@ -409,21 +398,6 @@ bool WindowDevice::QuitRequested() {
   return closeRequested_ || quitSignalled.load() || DisplayConnectionLost();
 }
 
-MouseState WindowDevice::Mouse() {
-  Poll();
-  // Changes older than that are history: while the game was busy elsewhere it would not
-  // have seen them on the real machine either.
-  std::uint64_t now = MonotonicMicros();
-  while (!unreadMouse_.empty() && now - unreadMouse_.front().atUs > kUnreadMouseMaxAgeUs) {
-    unreadMouse_.pop_front();
-  }
-  if (unreadMouse_.empty()) return mouse_;
-  // A button change the game has not seen yet, where it happened.
-  MouseState state = unreadMouse_.front().state;
-  unreadMouse_.pop_front();
-  return state;
-}
-
 void WindowDevice::SetMousePosition(int x, int y) {
   mouse_.x = std::clamp(x, 0, kScreenWidth - 1);
   mouse_.y = std::clamp(y, 0, kScreenHeight - 1);
@@ -436,22 +410,6 @@ void WindowDevice::SetPointerVisible(bool visible) {
   pointerWanted_ = visible;
 }
 
-bool WindowDevice::KeyWaiting() {
-  Poll();
-  return !keys_.empty();
-}
-
-std::uint8_t WindowDevice::TakeKey() {
-  while (keys_.empty() && !QuitRequested()) {
-    Poll();
-    if (keys_.empty()) Idle();
-  }
-  if (keys_.empty()) return 0;
-  std::uint8_t key = keys_.front();
-  keys_.pop_front();
-  return key;
-}
-
 void WindowDevice::ToneOn(int hertz) {
   std::uint64_t now = MonotonicMicros();
   audio_.Open();
@@ -461,7 +419,8 @@ void WindowDevice::ToneOn(int hertz) {
 }
 
 void WindowDevice::ToneOff() {
-  audio_.Switch(MonotonicMicros(), 0);
+  toneEndUs_ = MonotonicMicros();
+  audio_.Switch(toneEndUs_, 0);
   toneSounding_ = false;
 }
 

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <string>
 
 #include "platform/device.h"
@@ -27,13 +26,10 @@ class WindowDevice final : public Device {
   void CloseGraphics() override;
   bool MouseDriverPresent() override;
   void Poll() override;
-  void Idle() override;
+  void WaitForEvents(double ms) override;
   bool QuitRequested() override;
-  MouseState Mouse() override;
   void SetMousePosition(int x, int y) override;
   void SetPointerVisible(bool visible) override;
-  bool KeyWaiting() override;
-  std::uint8_t TakeKey() override;
   void ToneOn(int hertz) override;
   void ToneOff() override;
   std::uint64_t Milliseconds() override;
@@ -90,24 +86,14 @@ class WindowDevice final : public Device {
   std::uint64_t lastPresentUs_ = 0;
   std::uint64_t lastPumpUs_ = 0;
   std::uint64_t presentCostUs_ = 20'000;  // how long the last present took; a guess at first
-  std::uint64_t eventsHandled_ = 0;
-  std::uint64_t eventsAtLastPoll_ = 0;
-  std::uint64_t generationAtLastPoll_ = 0;
-  int quietPolls_ = 0;
 
+  // Where the pointer is drawn; what the game reads comes from platform::Input().
   MouseState mouse_;
-  // Button changes the game has not read yet: a click that goes down and up between two
-  // reads is still seen down once.
-  struct UnreadMouse {
-    MouseState state;
-    std::uint64_t atUs;
-  };
-  std::deque<UnreadMouse> unreadMouse_;
   bool pointerWanted_ = false;
-  std::deque<std::uint8_t> keys_;
   bool closeRequested_ = false;
   bool toneSounding_ = false;
   std::uint64_t toneStartUs_ = 0;
+  std::uint64_t toneEndUs_ = 0;
 
   AudioOutput audio_;
   std::uint64_t startUs_ = 0;

@@ -2,19 +2,6 @@
 
 namespace platform::web {
 
-std::optional<double> Pacer::AtPoll(double nowMs, bool news) {
-  if (news) lastNewsMs_ = nowMs;
-  double quietMs = nowMs - lastNewsMs_;
-  if (quietMs >= kLongQuietMs) return kLongIdleWaitMs;
-  if (quietMs >= kQuietMs) return kIdleWaitMs;
-  if (nowMs - lastWaitEndMs_ >= kMaxRunMs) return 0.0;
-  return std::nullopt;
-}
-
-void Pacer::Waited(double nowMs) {
-  lastWaitEndMs_ = nowMs;
-}
-
 double ToneTimeline::ChainStart(double nowMs) const {
   if (intendedMs_ && nowMs >= *intendedMs_ && nowMs - *intendedMs_ <= kMaxLagMs) {
     return *intendedMs_;

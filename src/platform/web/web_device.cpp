@@ -9,19 +9,14 @@
 
 #include "platform/arrow_pointer.h"
 #include "platform/cp437.h"
+#include "platform/input.h"
+#include "platform/pacer.h"
 #include "platform/web/input_mapping.h"
 #include "platform/web/web_bridge.h"
 
 namespace platform::web {
 namespace {
 
-constexpr std::size_t kKeyBufferLimit = 256;
-constexpr std::size_t kUnreadMouseLimit = 16;
-// One pass of the main loop reads the mouse some 18 times, once per widget. A button change
-// the game has not seen is shown for this many reads, so that every widget of a pass sees a
-// press even when the release came in the same turn of the page (or while the game waited
-// in the middle of a pass).
-constexpr int kReadsPerChange = 24;
 // Browsers tell a page nothing of the disk; their storage quota is far above what the game
 // ever writes (the 2,580-byte Hall of Fame, and window pictures only when memory is short).
 constexpr std::int64_t kReportedFreeDisk = 64ll << 20;
@@ -56,28 +51,25 @@ WebDevice* WebDevice::Active() {
 
 void WebDevice::OnPointer(int buttons, double x, double y, double width, double height) {
   PicturePoint point = CanvasToPicture(x, y, width, height);
-  mouse_.x = point.x;
-  mouse_.y = point.y;
   buttons &= 7;
-  if (buttons == mouse_.buttons) return;
-  mouse_.buttons = buttons;
-  news_ = true;
-  if (unreadMouse_.size() < kUnreadMouseLimit) unreadMouse_.push_back(mouse_);
+  if (buttons == buttons_) {
+    Input().Moved(point.x, point.y);
+    return;
+  }
+  buttons_ = buttons;
+  Input().ButtonsChanged(Milliseconds(), buttons, point.x, point.y);
 }
 
 bool WebDevice::OnKey(const std::string& key, bool shortcut) {
   std::string bytes = KeyBytes(key, shortcut);
   if (bytes.empty()) return false;
-  // A full buffer drops the whole key, so a scan code never arrives without its 0.
-  if (keys_.size() + bytes.size() > kKeyBufferLimit) return true;
-  for (char c : bytes) keys_.push_back(static_cast<std::uint8_t>(c));
-  news_ = true;
+  // A key that finds the buffer full is still the game's, not the browser's.
+  Input().KeyTyped(bytes);
   return true;
 }
 
 void WebDevice::OnQuit() {
   quit_ = true;
-  news_ = true;
 }
 
 DisplayKind WebDevice::DetectDisplay() {
@@ -104,16 +96,12 @@ bool WebDevice::MouseDriverPresent() {
   return true;
 }
 
-void WebDevice::Poll() {
-  std::uint64_t generation = ScreenGeneration();
-  bool news = news_ || generation != seenGeneration_;
-  news_ = false;
-  seenGeneration_ = generation;
-  if (std::optional<double> wait = pacer_.AtPoll(NowMs(), news)) Wait(*wait, true);
-}
+// Input arrives only while the program waits, and the canvas shows a picture only once the
+// page has its turn; both happen in WaitForEvents, which the pacer calls often enough.
+void WebDevice::Poll() {}
 
-void WebDevice::Idle() {
-  Wait(Pacer::kIdleWaitMs, true);
+void WebDevice::WaitForEvents(double ms) {
+  Wait(ms, true);
 }
 
 void WebDevice::Wait(double ms, bool wakeOnInput) {
@@ -123,7 +111,6 @@ void WebDevice::Wait(double ms, bool wakeOnInput) {
     kolorix_web_show_pointer(pointerShown_ ? 1 : 0);
   }
   kolorix_web_wait(ms, wakeOnInput ? 1 : 0);
-  pacer_.Waited(NowMs());
 }
 
 void WebDevice::PresentIfChanged() {
@@ -152,41 +139,12 @@ bool WebDevice::QuitRequested() {
   return quit_;
 }
 
-MouseState WebDevice::Mouse() {
-  if (unreadMouse_.empty()) return mouse_;
-  MouseState state = unreadMouse_.front();
-  if (++readsOfFront_ >= kReadsPerChange) {
-    unreadMouse_.pop_front();
-    readsOfFront_ = 0;
-    news_ = true;
-  }
-  // The position is always the live one; only the buttons replay what was missed.
-  state.x = mouse_.x;
-  state.y = mouse_.y;
-  return state;
-}
-
 // A page cannot move the system pointer; the game's position follows the next real move.
-void WebDevice::SetMousePosition(int x, int y) {
-  mouse_.x = std::clamp(x, 0, kScreenWidth - 1);
-  mouse_.y = std::clamp(y, 0, kScreenHeight - 1);
-}
+void WebDevice::SetMousePosition(int, int) {}
 
 // Applied at the next wait, so the hides around every drawing never flicker.
 void WebDevice::SetPointerVisible(bool visible) {
   pointerWanted_ = visible;
-}
-
-bool WebDevice::KeyWaiting() {
-  return !keys_.empty();
-}
-
-std::uint8_t WebDevice::TakeKey() {
-  while (keys_.empty() && !quit_) Idle();
-  if (keys_.empty()) return 0;
-  std::uint8_t key = keys_.front();
-  keys_.pop_front();
-  return key;
 }
 
 void WebDevice::SetTypingWanted(bool wanted) {
@@ -196,7 +154,6 @@ void WebDevice::SetTypingWanted(bool wanted) {
 void WebDevice::Switch(int hertz) {
   if (hertz == sounding_) return;
   sounding_ = hertz;
-  news_ = true;
   kolorix_web_tone(hertz, tones_.SwitchTime(NowMs()));
 }
 
@@ -215,9 +172,6 @@ std::uint64_t WebDevice::Milliseconds() {
 void WebDevice::Sleep(int ms) {
   double end = tones_.SleepUntil(NowMs(), ms);
   for (double now = NowMs(); now < end && !quit_; now = NowMs()) Wait(end - now, false);
-  // A program that times its steps is busy, not idle: the polls between the slices of a
-  // delay must not wait for input.
-  news_ = true;
 }
 
 TimeOfDay WebDevice::Now() {
@@ -241,22 +195,11 @@ void WebDevice::WriteTextLine(std::string_view cp437) {
 }
 
 std::string WebDevice::ReadTextLine() {
-  std::string line;
-  while (!quit_) {
-    while (keys_.empty() && !quit_) Idle();
-    if (keys_.empty()) break;
-    std::uint8_t key = keys_.front();
-    keys_.pop_front();
-    if (key == 13) break;
-    if (key == 0 && !keys_.empty()) {
-      keys_.pop_front();  // a key without a character
-    } else if (key == 8) {
-      if (!line.empty()) line.pop_back();
-    } else if (key >= 32) {
-      line.push_back(static_cast<char>(key));
-    }
-  }
-  return line;
+  return EditLine([this]() -> std::optional<std::uint8_t> {
+    while (Input().KeysWaiting() == 0 && !quit_) Wait(Pacer::kLongIdleWaitMs, true);
+    if (Input().KeysWaiting() == 0) return std::nullopt;
+    return Input().TakeKey();
+  });
 }
 
 void WebDevice::FilesChanged() {

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -37,13 +36,10 @@ class WebDevice final : public Device {
   void CloseGraphics() override;
   bool MouseDriverPresent() override;
   void Poll() override;
-  void Idle() override;
+  void WaitForEvents(double ms) override;
   bool QuitRequested() override;
-  MouseState Mouse() override;
   void SetMousePosition(int x, int y) override;
   void SetPointerVisible(bool visible) override;
-  bool KeyWaiting() override;
-  std::uint8_t TakeKey() override;
   void SetTypingWanted(bool wanted) override;
   void ToneOn(int hertz) override;
   void ToneOff() override;
@@ -69,17 +65,9 @@ class WebDevice final : public Device {
   bool pointerWanted_ = false;
   bool pointerShown_ = false;
 
-  MouseState mouse_;
-  // Button changes the game has not read yet: a click that goes down and up between two
-  // reads is still seen down, for a whole pass of the game's widgets.
-  std::deque<MouseState> unreadMouse_;
-  int readsOfFront_ = 0;
-  std::deque<std::uint8_t> keys_;
-  bool news_ = false;
+  int buttons_ = 0;
   bool quit_ = false;
-  std::uint64_t seenGeneration_ = 0;
 
-  Pacer pacer_;
   ToneTimeline tones_;
   int sounding_ = 0;
   double startMs_ = 0;

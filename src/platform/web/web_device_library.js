@@ -392,10 +392,21 @@ mergeInto(LibraryManager.library, {
       }
       page.waking = [[hertz, atMs]];
       var asked = performance.now();
+      var waking = page.waking;
+      // A resume that does not come soon is given up: the tones meanwhile are not heard, and
+      // the next one tries again.
+      var giveUpMs = page.lookahead * 1000 * 4;
+      var giveUp = setTimeout(function() {
+        if (page.waking !== waking) return;
+        page.waking = null;
+        page.status.resumes.push({resumeMs: giveUpMs, lateMs: giveUpMs, gaveUp: true});
+      }, giveUpMs);
       page.audio.resume().then(function() {
+        clearTimeout(giveUp);
+        page.resting = false;
+        if (page.waking !== waking) return;
         var switches = page.waking;
         page.waking = null;
-        page.resting = false;
         var late = 0;
         switches.forEach(function(change, index) {
           page.tone(change[0], change[1]);
@@ -403,6 +414,9 @@ mergeInto(LibraryManager.library, {
           if (index === 0) late = page.lastStart - (change[1] + page.lookahead * 1000);
         });
         page.status.resumes.push({resumeMs: performance.now() - asked, lateMs: Math.max(0, late)});
+      }, function() {
+        clearTimeout(giveUp);
+        if (page.waking === waking) page.waking = null;
       });
     },
 

@@ -1,0 +1,114 @@
+#include "platform/input.h"
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+constexpr std::uint8_t kEnter = 13;
+constexpr std::uint8_t kBackspace = 8;
+constexpr std::uint8_t kFirstPrintable = 32;
+
+MouseState Clamped(int buttons, int x, int y) {
+  return MouseState{buttons & 7, std::clamp(x, 0, 639), std::clamp(y, 0, 479)};
+}
+
+}  // namespace
+
+void InputModel::ButtonsChanged(std::uint64_t atMs, int buttons, int x, int y) {
+  live_ = Clamped(buttons, x, y);
+  news_ = true;
+  // A full queue keeps what it has; once it has been delivered, reads see the live state,
+  // so a lost change never leaves a button stuck.
+  if (changes_.size() < kChangeLimit) changes_.push_back(Change{live_, atMs});
+}
+
+void InputModel::Moved(int x, int y) {
+  const MouseState moved = Clamped(live_.buttons, x, y);
+  if (moved.x == live_.x && moved.y == live_.y) return;
+  live_ = moved;
+  news_ = true;
+}
+
+bool InputModel::KeyTyped(std::string_view bytes) {
+  if (bytes.empty() || keys_.size() + bytes.size() > kKeyLimit) return false;
+  for (const char c : bytes) keys_.push_back(static_cast<std::uint8_t>(c));
+  news_ = true;
+  return true;
+}
+
+bool InputModel::Holding(std::uint64_t nowMs) const {
+  return held_.has_value() && nowMs - heldSinceMs_ < kHoldMs;
+}
+
+MouseState InputModel::ReadMouse(std::uint64_t nowMs) {
+  ++mouseReads_;
+  mouseReadSinceKeyTest_ = true;
+  if (!Holding(nowMs)) {
+    held_.reset();
+    while (!changes_.empty() && nowMs - changes_.front().atMs > kMaxAgeMs) changes_.pop_front();
+    if (changes_.empty()) return live_;
+    held_ = changes_.front().state;
+    heldSinceMs_ = nowMs;
+    changes_.pop_front();
+    news_ = true;
+  }
+  // While the buttons are still as the held change left them, the pointer is where it is
+  // now (a drag); once they have changed again, the change is seen where it happened.
+  return changes_.empty() ? live_ : *held_;
+}
+
+void InputModel::DropChanges() {
+  if (!changes_.empty() || held_) news_ = true;
+  changes_.clear();
+  held_.reset();
+}
+
+bool InputModel::KeyTest() {
+  if (!mouseReadSinceKeyTest_) DropChanges();
+  mouseReadSinceKeyTest_ = false;
+  return !keys_.empty();
+}
+
+std::uint8_t InputModel::TakeKey() {
+  if (keys_.empty()) return 0;
+  const std::uint8_t key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+void InputModel::PlacePointer(int x, int y) {
+  live_ = Clamped(live_.buttons, x, y);
+}
+
+bool InputModel::Delivering(std::uint64_t nowMs) const {
+  return !changes_.empty() || Holding(nowMs);
+}
+
+bool InputModel::TakeNews() {
+  const bool news = news_;
+  news_ = false;
+  return news;
+}
+
+InputModel& Input() {
+  static InputModel model;
+  return model;
+}
+
+std::string EditLine(const std::function<std::optional<std::uint8_t>()>& nextKey) {
+  std::string line;
+  for (;;) {
+    const std::optional<std::uint8_t> key = nextKey();
+    if (!key || *key == kEnter) return line;
+    if (*key == 0) {
+      if (!nextKey()) return line;  // the scan code types nothing
+    } else if (*key == kBackspace) {
+      if (!line.empty()) line.pop_back();
+    } else if (*key >= kFirstPrintable) {
+      line.push_back(static_cast<char>(*key));
+    }
+  }
+}
+
+}  // namespace platform
