@@ -108,7 +108,7 @@ mergeInto(LibraryManager.library, {
       var before = KolorixPage.sentButtons;
       KolorixPage.sentButtons = buttons;
       // The picture pixel shown on the device pixel under the pointer: the one at that
-      // device pixel's centre, as the browser samples it when it scales the canvas.
+      // device pixel's centre, as draw() and a whole factor's scaling show it.
       var ratio = window.devicePixelRatio || 1;
       var rect = canvas.getBoundingClientRect();
       // The canvas lies on whole device pixels; the small term absorbs rounding in the
@@ -194,7 +194,7 @@ mergeInto(LibraryManager.library, {
       return !!taken;
     },
 
-    // The off-screen field that has the focus while the name prompt is shown. Text typed
+    // The invisible field that has the focus while the name prompt is shown. Text typed
     // without a key-down (an input method, an on-screen keyboard, a paste) is taken from it
     // once it is final; keys that arrive as key-downs are cancelled there and never reach
     // the field, so every character arrives once.
@@ -241,10 +241,10 @@ mergeInto(LibraryManager.library, {
     },
 
     // The picture as large as the window allows, in whole device pixels: a whole factor
-    // when that fills most of the window, otherwise the fitted size, where the browser's
-    // nearest-pixel scaling gives every picture pixel whole device pixels (one more for
-    // some, spread evenly). Never fewer device pixels than picture pixels: a window smaller
-    // than that scrolls. Centred on a whole device pixel.
+    // when that fills most of the window, otherwise the fitted size, at which every picture
+    // pixel still covers whole device pixels (one more for some, spread evenly). Never fewer
+    // device pixels than picture pixels: a window smaller than that scrolls. Centred on a
+    // whole device pixel.
     wholeShare: 0.85,
 
     // The last picture shown (640 x 480 RGBA), and for a fitted size the picture pixel of
