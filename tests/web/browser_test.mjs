@@ -422,6 +422,18 @@ async function toMainScreen(page, press) {
   await waitIdle(page);
 }
 
+const kDesktop = {viewport: {width: 1400, height: 1000}};
+
+// Runs `work` in a fresh browser context (its own storage), closed afterwards.
+async function inContext(browser, options, work) {
+  const context = await browser.newContext(options);
+  try {
+    return await work(context);
+  } finally {
+    await context.close();
+  }
+}
+
 // A fresh page of `context` with the fixed clock and the tone recorder; its console errors
 // and page errors go to `problems`.
 async function openGame(context, url, problems, prepare = null) {
@@ -494,10 +506,9 @@ async function holeCentre(page, hole) {
 // press, put back; the won game's name typed on the on-screen keyboard, which types into the
 // page's text field.
 async function phoneGame(browser, url, hidden, problems) {
-  const context = await browser.newContext({viewport: {width: 740, height: 360},
-                                            deviceScaleFactor: 2, hasTouch: true,
-                                            isMobile: true});
-  try {
+  const phone = {viewport: {width: 740, height: 360}, deviceScaleFactor: 2, hasTouch: true,
+                 isMobile: true};
+  await inContext(browser, phone, async (context) => {
     const page = await openGame(context, url, problems);
     const devtools = await context.newCDPSession(page);
     await waitIdle(page);
@@ -531,16 +542,13 @@ async function phoneGame(browser, url, hidden, problems) {
     const names = await endAndReadNames(page, tapCanvas);
     check(names[0] === 'Müller', 'phone: the name typed on the on-screen keyboard is kept',
           names.join(' | '));
-  } finally {
-    await context.close();
-  }
+  });
 }
 
 // Text that arrives without key-downs (an input method's composition, inserted text) and
 // key-downs mixed: every character reaches the name once.
 async function typedTextGame(browser, url, hidden, problems) {
-  const context = await browser.newContext({viewport: {width: 1400, height: 1000}});
-  try {
+  await inContext(browser, kDesktop, async (context) => {
     const page = await openGame(context, url, problems);
     const devtools = await context.newCDPSession(page);
     await winToPrompt(page, hidden, clickCanvas);
@@ -555,17 +563,14 @@ async function typedTextGame(browser, url, hidden, problems) {
     const names = await endAndReadNames(page, clickCanvas);
     check(names[0] === 'Müller', 'text from an input method and inserted text reaches the name once',
           names.join(' | '));
-  } finally {
-    await context.close();
-  }
+  });
 }
 
 // The browser's own keys pass while the game runs, and it does not read them: the intro
 // stays until a key of the game's ends it. After "ENDE !" every key is the browser's, so Tab
 // reaches the link that starts again.
 async function browserKeys(browser, url, problems) {
-  const context = await browser.newContext({viewport: {width: 1400, height: 1000}});
-  try {
+  await inContext(browser, kDesktop, async (context) => {
     const page = await openGame(context, url, problems);
     await waitIdle(page);
     await page.evaluate(() => {
@@ -606,16 +611,13 @@ async function browserKeys(browser, url, problems) {
               after.keys.at(-1)[2] === false && after.focus === 'Noch einmal spielen',
           'a game key is cancelled while the game runs; after "ENDE !" Tab reaches the link',
           JSON.stringify(after));
-  } finally {
-    await context.close();
-  }
+  });
 }
 
 // The page opened as a file plays (its WebAssembly is inside the script); a page whose
 // script cannot be loaded says so on the page.
 async function fromFile(browser, site, url, problems) {
-  const context = await browser.newContext({viewport: {width: 1400, height: 1000}});
-  try {
+  await inContext(browser, kDesktop, async (context) => {
     const page = await openGame(context, pathToFileURL(join(site, 'index.html')).href, problems);
     await page.waitForFunction(() => window.kolorixStatus?.frames > 0, null, {timeout: 10000});
     await waitIdle(page);
@@ -632,16 +634,13 @@ async function fromFile(browser, site, url, problems) {
     await note.filter({hasText: 'nicht gestartet'}).waitFor({timeout: 10000});
     check(/kolorix\.js fehlt/.test(await note.textContent()),
           'a script that cannot be loaded is told on the page', await note.textContent());
-  } finally {
-    await context.close();
-  }
+  });
 }
 
 // Two tabs of one browser both win and enter a name; the second tab's save, and both tabs'
 // last saves when they are closed, keep the other tab's result.
 async function twoTabs(browser, url, hidden, problems) {
-  const context = await browser.newContext({viewport: {width: 1400, height: 1000}});
-  try {
+  await inContext(browser, kDesktop, async (context) => {
     const first = await openGame(context, url, problems);
     const second = await openGame(context, url, problems);
     await winToPrompt(first, hidden, clickCanvas);
@@ -663,9 +662,7 @@ async function twoTabs(browser, url, hidden, problems) {
               afterClosing.slice(0, 2).join() === 'Bert,Anna',
           'two tabs that both win keep both results, also when both are closed',
           `${whileOpen.join(' | ')} / ${afterClosing.join(' | ')}`);
-  } finally {
-    await context.close();
-  }
+  });
 }
 
 // Chromium with a profile of its own, driven through its debugging port, so that the test
@@ -721,8 +718,7 @@ async function killedBrowser(executable, args, url, hidden, problems) {
 // A save whose storing fails (as when the page goes before IndexedDB has finished) is
 // stored by the next visit.
 async function unstoredSave(browser, url, hidden, problems) {
-  const context = await browser.newContext({viewport: {width: 1400, height: 1000}});
-  try {
+  await inContext(browser, kDesktop, async (context) => {
     const failing = await openGame(context, url, [], () => {
       IDBObjectStore.prototype.put = () => {
         throw new DOMException('no room', 'QuotaExceededError');
@@ -742,9 +738,7 @@ async function unstoredSave(browser, url, hidden, problems) {
     check(kept === 0 && names[0] === 'Ida' && journals.length === 0,
           'a save that could not be stored is stored by the next visit',
           `${kept} saves, ${names.join(' | ')}, left: ${journals}`);
-  } finally {
-    await context.close();
-  }
+  });
 }
 
 // The first and last device pixel that show picture pixel `pixel` of `pixels` when the
@@ -764,9 +758,9 @@ async function scaling(browser, url, reference, problems) {
                  [360, 640, 3, true]];
   for (const [width, height, ratio, phone] of sizes) {
     const what = `${width} x ${height} at ${ratio}`;
-    const context = await browser.newContext({viewport: {width, height}, deviceScaleFactor: ratio,
-                                              isMobile: phone, hasTouch: phone});
-    try {
+    const options = {viewport: {width, height}, deviceScaleFactor: ratio, isMobile: phone,
+                     hasTouch: phone};
+    await inContext(browser, options, async (context) => {
       const page = await openGame(context, url, problems);
       await expectScreen(page, reference, 'intro.png', `${what}: the intro`);
       const box = await page.locator('#kolorix-screen').boundingBox();
@@ -824,9 +818,7 @@ async function scaling(browser, url, reference, problems) {
                 inside[1].join() !== empty[1].join(),
             `${what}: the pointer hits a hole's zone exactly at its edges`,
             `empty ${empty.join(' / ')}, outside ${outside.join(' / ')}, inside ${inside.join(' / ')}`);
-    } finally {
-      await context.close();
-    }
+    });
   }
 }
 
@@ -864,17 +856,8 @@ async function main() {
   const browser = await chromium.launch({executablePath: executable, args});
   const problems = [];
   try {
-    const context = await browser.newContext({viewport: {width: 1400, height: 1000}});
-    const page = await context.newPage();
-    page.on('console', (message) => {
-      if (message.type() === 'error') problems.push(`console: ${message.text()}`);
-    });
-    page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-    await page.clock.setFixedTime(kPageTime);
-    await page.addInitScript(recordTones);
-    await page.addInitScript(pictureReader);
-
-    await page.goto(url);
+    const context = await browser.newContext(kDesktop);
+    const page = await openGame(context, url, problems);
     const intro = await expectScreen(page, reference, 'intro.png', 'the intro as on the headless device');
     const status = await page.evaluate(() => window.kolorixStatus);
     const box = await page.locator('#kolorix-screen').boundingBox();
