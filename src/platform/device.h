@@ -72,6 +72,10 @@ class Device {
   // its next present, so the hides around every drawing never flicker; never blocks.
   virtual void SetPointerVisible(bool visible) = 0;
 
+  // The game shows (true) or has left (false) a field the player types into, the name
+  // prompt. A device whose keyboard appears only on demand (a phone's) brings it up.
+  virtual void SetTypingWanted(bool /*wanted*/) {}
+
   // Starts a square wave of `hertz` (> 0) now, replacing any tone that sounds; returns at
   // once and never waits for the sound hardware. Without sound hardware nothing is heard
   // and nothing fails.

@@ -133,6 +133,13 @@ std::uint8_t WaitForKey() {
   return Input().TakeKey();
 }
 
+TypingScope::TypingScope() {
+  CurrentDevice().SetTypingWanted(true);
+}
+TypingScope::~TypingScope() {
+  CurrentDevice().SetTypingWanted(false);
+}
+
 void ToneOn(int hertz) {
   State().news = true;
   CurrentDevice().ToneOn(hertz);

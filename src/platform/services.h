@@ -38,6 +38,14 @@ void SetMousePosition(int x, int y);
 // now; button changes that wait are dropped then (see input.h).
 bool IsKeyWaiting();        // does not wait
 std::uint8_t WaitForKey();  // waits
+// While one exists, the game waits for typed text: the device brings up its keyboard.
+class TypingScope {
+ public:
+  TypingScope();
+  ~TypingScope();
+  TypingScope(const TypingScope&) = delete;
+  TypingScope& operator=(const TypingScope&) = delete;
+};
 
 // Speaker.
 void ToneOn(int hertz);

@@ -27,6 +27,8 @@ void EnterPlayerName(std::string& playerName) {
   platform::SetDrawingColour(14);
   platform::DrawText(20, kNameY, "Name: -->                     <--");
   DropWaitingKeys();
+  // Also left when a quit unwinds the prompt.
+  platform::TypingScope typing;
   int cursor = kFirstNameX;
   std::uint8_t key = 0;
   while (key != kCarriageReturn || playerName.empty()) {

@@ -14,6 +14,7 @@
 
 #include "fuzz_support.h"
 #include "platform/cp437.h"
+#include "platform/input.h"
 #include "platform/sdl/key_mapping.h"
 #include "rules/end_of_game_name.h"
 #include "rules/end_of_game_texts.h"
@@ -102,6 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // After the input the player types two letters and Enter, so every entry ends: the first
   // letter may be a pending scan code, and a full name takes no more.
   const std::string keys = KeyBytes(input) + "AA\r";
+  // The key buffer holds a keyboard's worth of keys and drops a longer burst whole (the input
+  // model's own tests cover that); the name entry is fuzzed on what the buffer can hold.
+  if (keys.size() > platform::InputModel::kKeyLimit) return 0;
   const Expected expected = ExpectedEntry(keys);
 
   platform::HeadlessDevice::Config config;

@@ -10,6 +10,7 @@
 #include "halloffame/table.h"
 #include "platform/cp437.h"
 #include "platform/graphics.h"
+#include "platform/services.h"
 #include "rules/announcements.h"
 #include "rules/end_of_game.h"
 #include "rules/end_of_game_name.h"
@@ -261,6 +262,17 @@ TEST_F(NameEntryTest, PromptIsYellowAndCharactersFollowFromNinetyTwo) {
   EXPECT_EQ(PromptRow(), "Name: -->Ute                  <--");
   EXPECT_EQ(testsupport::ReadLine(92, 450, 3, kYellow), "Ute");
   EXPECT_EQ(ClickTones(), 3);
+}
+
+// A phone's keyboard comes up for the prompt and goes again, also when a quit ends it.
+TEST_F(NameEntryTest, AsksForAKeyboardOnlyWhileThePromptIsShown) {
+  TypeAtPrompt("Ute\r");
+  RunEntry();
+  EXPECT_EQ(Device().TypingRequests(), (std::vector<bool>{true, false}));
+  TypeAtPrompt("E");
+  ScheduleQuit(NowMs() + 100);
+  EXPECT_THROW(RunEntry(), platform::QuitRequest);
+  EXPECT_EQ(Device().TypingRequests(), (std::vector<bool>{true, false, true, false}));
 }
 
 TEST_F(NameEntryTest, TakesTwentyOneCharactersAndIgnoresTheTwentySecondSilently) {

@@ -7,9 +7,10 @@
 // headless run starts early by exactly the time it takes to reach its first game, so its
 // seed is the same too. A first game is lost (which shows the combination), the second is
 // won at once, a name is entered, the page is reloaded and "Fames" must show the name.
-import {execFileSync} from 'node:child_process';
+import {execFileSync, spawn} from 'node:child_process';
 import {existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
+import {pathToFileURL} from 'node:url';
 import {delimiter, join, resolve} from 'node:path';
 import {gzipSync, inflateSync} from 'node:zlib';
 
@@ -57,9 +58,10 @@ function findOnPath(names) {
   return null;
 }
 
-// The replay tool's pictures: 4-bit indexed PNG (or any 8-bit RGB/RGBA one) to RGB bytes.
+// The replay tool's pictures (4-bit indexed PNG) and screenshots (8-bit RGB or RGBA), from
+// a file or its bytes, to RGB bytes.
 function readPng(file) {
-  const data = readFileSync(file);
+  const data = Buffer.isBuffer(file) ? file : readFileSync(file);
   let offset = 8, width = 0, height = 0, depth = 0, type = 0, palette = null;
   const chunks = [];
   while (offset < data.length) {
@@ -312,7 +314,7 @@ async function canvasDifference(page, expected, timeoutMs = 10000) {
     const result = await page.evaluate((picture) => {
       const canvas = document.getElementById('kolorix-screen');
       if (!canvas || canvas.hidden || !window.kolorixStatus?.frames) return {count: -1};
-      const shown = canvas.getContext('2d').getImageData(0, 0, 640, 480).data;
+      const shown = window.kolorixPicture();
       const bytes = atob(picture);
       let count = 0, first = null;
       for (let i = 0; i < 640 * 480; i++) {
@@ -356,6 +358,27 @@ async function storedHallOfFame(page) {
   }));
 }
 
+// The picture the canvas shows, 640 x 480 RGBA, whatever its scale: at a fitted size the
+// canvas has a pixel per device pixel, and each picture pixel is read at its first one.
+function pictureReader() {
+  window.kolorixPicture = () => {
+    const canvas = document.getElementById('kolorix-screen');
+    const width = canvas.width, height = canvas.height;
+    const data = canvas.getContext('2d').getImageData(0, 0, width, height).data;
+    if (width === 640 && height === 480) return data;
+    const first = (pixel, pixels, count) => Math.ceil(pixel * count / pixels - 0.5);
+    const picture = new Uint8ClampedArray(640 * 480 * 4);
+    for (let y = 0; y < 480; y++) {
+      const row = first(y, 480, height) * width;
+      for (let x = 0; x < 640; x++) {
+        const at = (row + first(x, 640, width)) * 4;
+        picture.set(data.subarray(at, at + 4), (y * 640 + x) * 4);
+      }
+    }
+    return picture;
+  };
+}
+
 // Records every square wave the page starts, with its frequency and audio-clock times.
 function recordTones() {
   window.kolorixTones = [];
@@ -387,6 +410,418 @@ function cp437Name(record) {
   return record.slice(1, 1 + record[0]).map((c) => table[c] ?? String.fromCharCode(c)).join('');
 }
 
+// The main screen as the headless device shows it when its first game is set up.
+let mainScreen = null;
+
+// "Weiter", then the main screen drawn and its first game announced: a press that came
+// earlier could be read by the start of the game instead of the board.
+async function toMainScreen(page, press) {
+  await press(page, kWeiter);
+  const result = await canvasDifference(page, mainScreen);
+  if (result.count !== 0) throw new Error(`no main screen: ${result.count} pixels differ`);
+  await waitIdle(page);
+}
+
+const kDesktop = {viewport: {width: 1400, height: 1000}};
+
+// Runs `work` in a fresh browser context (its own storage), closed afterwards.
+async function inContext(browser, options, work) {
+  const context = await browser.newContext(options);
+  try {
+    return await work(context);
+  } finally {
+    await context.close();
+  }
+}
+
+// A fresh page of `context` with the fixed clock and the tone recorder; its console errors
+// and page errors go to `problems`.
+async function openGame(context, url, problems, prepare = null) {
+  const page = await context.newPage();
+  if (prepare) await page.addInitScript(prepare);
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(`console: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  await page.clock.setFixedTime(kPageTime);
+  await page.addInitScript(recordTones);
+  await page.addInitScript(pictureReader);
+  await page.goto(url);
+  return page;
+}
+
+async function tapCanvas(page, at) {
+  await waitIdle(page);
+  const [x, y] = await canvasPoint(page, at);
+  await page.touchscreen.tap(x, y);
+}
+
+// A finger held still on the picture for `ms`, through the browser's own touch input.
+async function holdFinger(page, devtools, at, ms) {
+  await waitIdle(page);
+  const [x, y] = await canvasPoint(page, at);
+  await devtools.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x, y}]});
+  await page.waitForTimeout(ms);
+  await devtools.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+}
+
+// The page's first game is the seeded one: past the intro and instructions, the hidden
+// combination plugged in at the first attempt, up to the name prompt. `press` clicks or taps.
+async function winToPrompt(page, hidden, press) {
+  await waitIdle(page);
+  await press(page, [320, 240]);  // the intro ends on a click too
+  await toMainScreen(page, press);
+  for (const {at} of guessClicks(hidden, 1)) await press(page, at);
+  await page.waitForFunction(() => window.kolorixStatus.typing, null, {timeout: 20000});
+  await waitIdle(page);
+}
+
+// "ENDE !" from the main screen, then the names of the Hall of Fame as stored.
+async function endAndReadNames(page, press) {
+  const saves = await page.evaluate(() => window.kolorixStatus.saves);
+  await press(page, kEnde);
+  await page.waitForFunction(() => window.kolorixStatus.ended, null, {timeout: 10000});
+  await page.waitForFunction((before) => window.kolorixStatus.saves > before, saves,
+                             {timeout: 10000});
+  return storedNames(page);
+}
+
+async function storedNames(page) {
+  const stored = await storedHallOfFame(page);
+  const names = [];
+  for (let slot = 0; stored && slot < 10; slot++) {
+    names.push(cp437Name(stored.slice(slot * 258, slot * 258 + 258)));
+  }
+  return names;
+}
+
+// The colour shown in the middle of a hole of the first row.
+async function holeCentre(page, hole) {
+  return page.evaluate(([x, y]) => Array.from(window.kolorixPicture()
+                                                  .subarray((y * 640 + x) * 4, (y * 640 + x) * 4 + 4)),
+                       [590, kHoleY[hole]]);
+}
+
+// A phone, 740 x 360 at 2x, played with a finger: a peg put in, taken out again with a long
+// press, put back; the won game's name typed on the on-screen keyboard, which types into the
+// page's text field.
+async function phoneGame(browser, url, hidden, problems) {
+  const phone = {viewport: {width: 740, height: 360}, deviceScaleFactor: 2, hasTouch: true,
+                 isMobile: true};
+  await inContext(browser, phone, async (context) => {
+    const page = await openGame(context, url, problems);
+    const devtools = await context.newCDPSession(page);
+    await waitIdle(page);
+    await tapCanvas(page, [320, 240]);
+    await toMainScreen(page, tapCanvas);
+    const [colour, hole] = guessClicks(hidden, 1);
+    await waitIdle(page);
+    const empty = await holeCentre(page, 0);
+    await tapCanvas(page, colour.at);
+    await tapCanvas(page, hole.at);
+    await waitIdle(page);
+    const plugged = await holeCentre(page, 0);
+    await holdFinger(page, devtools, hole.at, 800);
+    await waitIdle(page);
+    const taken = await holeCentre(page, 0);
+    check(plugged.join() !== empty.join() && taken.join() === empty.join(),
+          'phone: a tap plugs a peg, a long press takes it out again',
+          `empty ${empty}, plugged ${plugged}, after the long press ${taken}`);
+    await tapCanvas(page, hole.at);
+    const guess = guessClicks(hidden, 1).slice(2);
+    for (const {at} of guess) await tapCanvas(page, at);
+    await page.waitForFunction(() => window.kolorixStatus.typing, null, {timeout: 20000});
+    await waitIdle(page);
+    check(await page.evaluate(() => document.activeElement?.id) === 'kolorix-typing',
+          'phone: the name prompt focuses the text field (the on-screen keyboard opens)');
+    await page.keyboard.insertText('Müller');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => !window.kolorixStatus.typing, null, {timeout: 10000});
+    check(await page.evaluate(() => document.activeElement?.id) !== 'kolorix-typing',
+          'phone: the text field lets go of the focus after the name');
+    const names = await endAndReadNames(page, tapCanvas);
+    check(names[0] === 'Müller', 'phone: the name typed on the on-screen keyboard is kept',
+          names.join(' | '));
+  });
+}
+
+// Text that arrives without key-downs (an input method's composition, inserted text) and
+// key-downs mixed: every character reaches the name once.
+async function typedTextGame(browser, url, hidden, problems) {
+  await inContext(browser, kDesktop, async (context) => {
+    const page = await openGame(context, url, problems);
+    const devtools = await context.newCDPSession(page);
+    await winToPrompt(page, hidden, clickCanvas);
+    await page.keyboard.press('M');
+    await devtools.send('Input.imeSetComposition', {text: 'u', selectionStart: 1, selectionEnd: 1});
+    await devtools.send('Input.imeSetComposition', {text: 'ü', selectionStart: 1, selectionEnd: 1});
+    await devtools.send('Input.insertText', {text: 'ü'});
+    await page.keyboard.press('l');
+    await page.keyboard.insertText('ler');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => !window.kolorixStatus.typing, null, {timeout: 10000});
+    const names = await endAndReadNames(page, clickCanvas);
+    check(names[0] === 'Müller', 'text from an input method and inserted text reaches the name once',
+          names.join(' | '));
+  });
+}
+
+// The browser's own keys pass while the game runs, and it does not read them: the intro
+// stays until a key of the game's ends it. After "ENDE !" every key is the browser's, so Tab
+// reaches the link that starts again.
+async function browserKeys(browser, url, problems) {
+  await inContext(browser, kDesktop, async (context) => {
+    const page = await openGame(context, url, problems);
+    await waitIdle(page);
+    await page.evaluate(() => {
+      window.kolorixKeys = [];
+      window.addEventListener('keydown', (event) => window.kolorixKeys.push(
+          [event.key, event.ctrlKey, event.defaultPrevented]));
+    });
+    const keys = ['F1', 'F3', 'F6', 'F7', 'F10', 'F12', 'Control+R', 'Control+F5', 'Alt+D',
+                  'Alt+ArrowLeft', 'F5'];
+    for (const key of keys) await page.keyboard.press(key);
+    await page.waitForTimeout(300);
+    const seen = await page.evaluate(() => window.kolorixKeys ?? null);
+    const cancelled = (seen ?? []).filter(([, , prevented]) => prevented);
+    check(seen !== null && seen.length >= keys.length - 1 && cancelled.length === 0,
+          'reload, find, help, address bar, menu and developer keys are not cancelled',
+          JSON.stringify(seen));
+    // F5 may have reloaded the page: the game starts over at the intro, which is fine.
+    await page.waitForFunction(() => window.kolorixStatus?.frames > 0, null, {timeout: 10000});
+    await waitIdle(page);
+    const before = await page.evaluate(() => window.kolorixStatus.frames);
+    await page.waitForTimeout(200);
+    check(await page.evaluate(() => window.kolorixStatus.frames) === before,
+          'the browser\'s keys do not end the intro');
+    await page.evaluate(() => {
+      window.kolorixKeys = [];
+      window.addEventListener('keydown', (event) => window.kolorixKeys.push(
+          [event.key, event.ctrlKey, event.defaultPrevented]));
+    });
+    await page.keyboard.press('x');
+    await waitIdle(page);
+    await toMainScreen(page, clickCanvas);
+    await clickCanvas(page, kEnde);
+    await page.waitForFunction(() => window.kolorixStatus.ended, null, {timeout: 10000});
+    await page.keyboard.press('Tab');
+    const after = await page.evaluate(() => ({keys: window.kolorixKeys,
+                                               focus: document.activeElement?.textContent}));
+    check(after.keys[0]?.[2] === true && after.keys.at(-1)?.[0] === 'Tab' &&
+              after.keys.at(-1)[2] === false && after.focus === 'Noch einmal spielen',
+          'a game key is cancelled while the game runs; after "ENDE !" Tab reaches the link',
+          JSON.stringify(after));
+  });
+}
+
+// The page opened as a file plays (its WebAssembly is inside the script); a page whose
+// script cannot be loaded says so on the page.
+async function fromFile(browser, site, url, problems) {
+  await inContext(browser, kDesktop, async (context) => {
+    const page = await openGame(context, pathToFileURL(join(site, 'index.html')).href, problems);
+    await page.waitForFunction(() => window.kolorixStatus?.frames > 0, null, {timeout: 10000});
+    await waitIdle(page);
+    await page.keyboard.press('x');
+    await clickCanvas(page, kWeiter);
+    const frames = await page.evaluate(() => window.kolorixStatus.frames);
+    check(frames > 1 && !(await page.locator('#kolorix-note').isVisible()),
+          'the page opened by file:// plays', `${frames} pictures`);
+    await page.close();
+    const broken = await context.newPage();
+    await broken.route('**/kolorix.js', (route) => route.abort());
+    await broken.goto(url);
+    const note = broken.locator('#kolorix-note');
+    await note.filter({hasText: 'nicht gestartet'}).waitFor({timeout: 10000});
+    check(/kolorix\.js fehlt/.test(await note.textContent()),
+          'a script that cannot be loaded is told on the page', await note.textContent());
+  });
+}
+
+// Two tabs of one browser both win and enter a name; the second tab's save, and both tabs'
+// last saves when they are closed, keep the other tab's result.
+async function twoTabs(browser, url, hidden, problems) {
+  await inContext(browser, kDesktop, async (context) => {
+    const first = await openGame(context, url, problems);
+    const second = await openGame(context, url, problems);
+    await winToPrompt(first, hidden, clickCanvas);
+    await winToPrompt(second, hidden, clickCanvas);
+    for (const [page, name] of [[first, 'Anna'], [second, 'Bert']]) {
+      const saves = await page.evaluate(() => window.kolorixStatus.saves);
+      await page.keyboard.type(name);
+      await page.keyboard.press('Enter');
+      await page.waitForFunction((before) => window.kolorixStatus.saves > before, saves,
+                                 {timeout: 10000});
+    }
+    const whileOpen = await storedNames(first);
+    await second.close({runBeforeUnload: true});
+    await first.close({runBeforeUnload: true});
+    const later = await openGame(context, url, problems);
+    await later.waitForFunction(() => window.kolorixStatus?.frames > 0, null, {timeout: 10000});
+    const afterClosing = await storedNames(later);
+    check(whileOpen.slice(0, 2).join() === 'Bert,Anna' &&
+              afterClosing.slice(0, 2).join() === 'Bert,Anna',
+          'two tabs that both win keep both results, also when both are closed',
+          `${whileOpen.join(' | ')} / ${afterClosing.join(' | ')}`);
+  });
+}
+
+// Chromium with a profile of its own, driven through its debugging port, so that the test
+// can kill it as a crash would.
+async function startChromium(executable, profile, args) {
+  const child = spawn(executable, [...args, '--headless', '--remote-debugging-port=0',
+                                   `--user-data-dir=${profile}`, 'about:blank'],
+                      {detached: true, stdio: ['ignore', 'ignore', 'pipe']});
+  const address = await new Promise((found, failed) => {
+    let text = '';
+    child.stderr.on('data', (chunk) => {
+      text += chunk;
+      const match = /DevTools listening on (ws:\S+)/.exec(text);
+      if (match) found(match[1]);
+    });
+    child.on('exit', () => failed(new Error(`chromium ended: ${text}`)));
+  });
+  return {child, browser: await chromium.connectOverCDP(address)};
+}
+
+async function killChromium(child) {
+  const ended = new Promise((done) => child.once('exit', done));
+  process.kill(-child.pid, 'SIGKILL');
+  await ended;
+}
+
+// A result entered, and three seconds later the browser dies: the next visit has it.
+async function killedBrowser(executable, args, url, hidden, problems) {
+  const profile = mkdtempSync(join(tmpdir(), 'kolorix-profile-'));
+  let running = null;
+  try {
+    running = await startChromium(executable, profile, args);
+    const page = await openGame(running.browser.contexts()[0], url, problems);
+    await winToPrompt(page, hidden, clickCanvas);
+    await page.keyboard.type('Kim');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => !window.kolorixStatus.typing, null, {timeout: 10000});
+    await page.waitForTimeout(3000);
+    await killChromium(running.child);
+    running = await startChromium(executable, profile, args);
+    const next = await running.browser.contexts()[0].newPage();
+    await next.goto(url);
+    await next.waitForFunction(() => window.kolorixStatus?.frames > 0, null, {timeout: 10000});
+    const names = await storedNames(next);
+    check(names[0] === 'Kim', 'a result entered 3 s before the browser was killed is kept',
+          names.join(' | '));
+  } finally {
+    if (running) await killChromium(running.child);
+    rmSync(profile, {recursive: true, force: true});
+  }
+}
+
+// A save whose storing fails (as when the page goes before IndexedDB has finished) is
+// stored by the next visit.
+async function unstoredSave(browser, url, hidden, problems) {
+  await inContext(browser, kDesktop, async (context) => {
+    const failing = await openGame(context, url, [], () => {
+      IDBObjectStore.prototype.put = () => {
+        throw new DOMException('no room', 'QuotaExceededError');
+      };
+    });
+    await winToPrompt(failing, hidden, clickCanvas);
+    await failing.keyboard.type('Ida');
+    await failing.keyboard.press('Enter');
+    await failing.waitForFunction(() => !window.kolorixStatus.typing, null, {timeout: 10000});
+    await failing.waitForTimeout(300);
+    const kept = await failing.evaluate(() => window.kolorixStatus.saves);
+    await failing.close({runBeforeUnload: true});
+    const next = await openGame(context, url, problems);
+    await next.waitForFunction(() => window.kolorixStatus?.saves > 0, null, {timeout: 10000});
+    const names = await storedNames(next);
+    const journals = await next.evaluate(() => Object.keys(localStorage));
+    check(kept === 0 && names[0] === 'Ida' && journals.length === 0,
+          'a save that could not be stored is stored by the next visit',
+          `${kept} saves, ${names.join(' | ')}, left: ${journals}`);
+  });
+}
+
+// The first and last device pixel that show picture pixel `pixel` of `pixels` when the
+// picture is `count` device pixels across (each device pixel shows the picture pixel at its
+// centre).
+function devicePixelsOf(pixel, pixels, count) {
+  const first = (p) => Math.ceil(p * count / pixels - 0.5);
+  return [first(pixel), first(pixel + 1) - 1];
+}
+
+// The picture at window sizes of laptops, desktops with scaled displays and phones: as
+// large as the window allows, every picture pixel a solid block of whole device pixels, and
+// the pointer's device pixel taken as the picture pixel shown there, at a hole's zone edges.
+async function scaling(browser, url, reference, problems) {
+  const expected = readPng(join(reference, 'intro.png'));
+  const sizes = [[1366, 657, 1, false], [1920, 1080, 1.25, false], [1920, 1080, 1.5, false],
+                 [360, 640, 3, true]];
+  for (const [width, height, ratio, phone] of sizes) {
+    const what = `${width} x ${height} at ${ratio}`;
+    const options = {viewport: {width, height}, deviceScaleFactor: ratio, isMobile: phone,
+                     hasTouch: phone};
+    await inContext(browser, options, async (context) => {
+      const page = await openGame(context, url, problems);
+      await expectScreen(page, reference, 'intro.png', `${what}: the intro`);
+      const box = await page.locator('#kolorix-screen').boundingBox();
+      const [left, top, across, down] = [box.x, box.y, box.width, box.height].map(
+          (value) => Math.round(value * ratio));
+      const shot = readPng(await page.screenshot({scale: 'device'}));
+      let wrong = 0, firstWrong = '';
+      for (let y = 0; y < down; y++) {
+        const pictureY = Math.floor((y + 0.5) * 480 / down);
+        for (let x = 0; x < across; x++) {
+          const pictureX = Math.floor((x + 0.5) * 640 / across);
+          const shown = ((top + y) * shot.width + left + x) * 3;
+          const wanted = (pictureY * 640 + pictureX) * 3;
+          if (shot.rgb.compare(expected.rgb, wanted, wanted + 3, shown, shown + 3) !== 0 &&
+              wrong++ === 0) {
+            firstWrong = `device pixel ${x}, ${y}`;
+          }
+        }
+      }
+      const fill = Math.max(across / (width * ratio), down / (height * ratio));
+      const factor = across / 640;
+      results.push(`${what}: picture ${box.width} x ${box.height} CSS pixels, ${across} x ${down} ` +
+                   `device pixels (${factor.toFixed(4)} per picture pixel), ${(fill * 100).toFixed(1)} % ` +
+                   `of the window's ${across / (width * ratio) > down / (height * ratio) ? 'width' : 'height'}`);
+      check(wrong === 0 && fill >= 0.85 && factor >= 1 && left + across <= width * ratio &&
+                Math.abs(2 * left + across - width * ratio) <= 1 &&
+                Math.abs(2 * top + down - height * ratio) <= 1,
+            `${what}: the picture fills the window, centred, every picture pixel a solid block`,
+            `${wrong} device pixels wrong, the first at ${firstWrong}; fill ${fill}`);
+
+      // On the main screen: a colour, then at hole 1 the device pixels just outside and just
+      // inside its zone's left edge (x 580 and 581), at hole 2 its top edge (y 240 and 241).
+      const press = phone ? tapCanvas : clickCanvas;
+      await press(page, [320, 240]);
+      await toMainScreen(page, press);
+      await press(page, [340, 385]);
+      const hit = async (pictureX, pictureY, edge) => {
+        const [fromX, toX] = devicePixelsOf(pictureX, 640, across);
+        const [fromY, toY] = devicePixelsOf(pictureY, 480, down);
+        const x = (left + (edge === 'last' ? toX : fromX) + 0.5) / ratio;
+        const y = (top + (edge === 'last' ? toY : fromY) + 0.5) / ratio;
+        await waitIdle(page);
+        if (phone) await page.touchscreen.tap(x, y);
+        else await page.mouse.click(x, y);
+        await waitIdle(page);
+      };
+      const empty = [await holeCentre(page, 0), await holeCentre(page, 1)];
+      await hit(580, 210, 'last');
+      await hit(590, 240, 'last');
+      const outside = [await holeCentre(page, 0), await holeCentre(page, 1)];
+      await hit(581, 210, 'first');
+      await hit(590, 241, 'first');
+      const inside = [await holeCentre(page, 0), await holeCentre(page, 1)];
+      check(outside.join() === empty.join() && inside[0].join() !== empty[0].join() &&
+                inside[1].join() !== empty[1].join(),
+            `${what}: the pointer hits a hole's zone exactly at its edges`,
+            `empty ${empty.join(' / ')}, outside ${outside.join(' / ')}, inside ${inside.join(' / ')}`);
+    });
+  }
+}
+
 async function main() {
   const site = resolve(argument('--site', 'build-web'));
   const tool = resolve(argument('--replay', 'build/kolorix-replay'));
@@ -401,12 +836,14 @@ async function main() {
   let guesses = losingGuesses(null);
   let reference = headlessFirstGame(tool, startText, guesses);
   let endDump = readFileSync(join(reference, 'end.dump'));
+  mainScreen = readPng(join(reference, 'main.png'));
   const hidden = kHiddenY.map((y) => pegColour(endDump, kHiddenX, y));
   if (guesses.some((guess) => guess.join() === hidden.join())) {
     rmSync(reference, {recursive: true, force: true});
     guesses = losingGuesses(hidden);
     reference = headlessFirstGame(tool, startText, guesses);
     endDump = readFileSync(join(reference, 'end.dump'));
+    mainScreen = readPng(join(reference, 'main.png'));
   }
   check(hidden.every((colour) => kPegColours.includes(colour)) && new Set(hidden).size === 4,
         `the lost headless game uncovers four different colours (${hidden})`);
@@ -419,16 +856,8 @@ async function main() {
   const browser = await chromium.launch({executablePath: executable, args});
   const problems = [];
   try {
-    const context = await browser.newContext({viewport: {width: 1400, height: 1000}});
-    const page = await context.newPage();
-    page.on('console', (message) => {
-      if (message.type() === 'error') problems.push(`console: ${message.text()}`);
-    });
-    page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-    await page.clock.setFixedTime(kPageTime);
-    await page.addInitScript(recordTones);
-
-    await page.goto(url);
+    const context = await browser.newContext(kDesktop);
+    const page = await openGame(context, url, problems);
     const intro = await expectScreen(page, reference, 'intro.png', 'the intro as on the headless device');
     const status = await page.evaluate(() => window.kolorixStatus);
     const box = await page.locator('#kolorix-screen').boundingBox();
@@ -440,9 +869,9 @@ async function main() {
     check(await page.evaluate(() => document.getElementById('kolorix-screen').style.cursor) === 'none',
           'no pointer over the intro');
 
-    // F1 arrives as 0 and its scan code; the intro takes both from the keyboard.
+    // F2 arrives as 0 and its scan code; the intro takes both from the keyboard.
     await waitIdle(page);
-    await page.keyboard.press('F1');
+    await page.keyboard.press('F2');
     await expectScreen(page, reference, 'instructions.png', 'a key ends the intro: the instructions');
     await waitIdle(page);
     const cursor = await page.evaluate(() => document.getElementById('kolorix-screen').style.cursor);
@@ -497,6 +926,15 @@ async function main() {
           'every press sounds its 10 ms click (Web Audio)',
           `${clickTones.length} clicks, lengths ${lengths.map((ms) => ms.toFixed(1))}`);
 
+    // The idle main screen put the sound to rest; the first click's tone resumed it, as
+    // soon as a running context would have started it.
+    const resumes = await page.evaluate(() => window.kolorixStatus.resumes);
+    check(resumes.length > 0 && resumes.every(({lateMs}) => lateMs < 30),
+          'a tone after a rest resumes the sound and starts within 30 ms', JSON.stringify(resumes));
+    results.push(`sound resumed ${resumes.length} times, in ${resumes.map(({resumeMs}) =>
+        resumeMs.toFixed(1)).join(', ')} ms; first tones late by at most ` +
+                 `${Math.max(...resumes.map(({lateMs}) => lateMs)).toFixed(1)} ms`);
+
     // Game 2: the same seed, so the uncovered combination wins at the first attempt.
     await clickCanvas(page, kNeu);
     for (const {at} of guessClicks(hidden, 1)) await clickCanvas(page, at);
@@ -513,6 +951,8 @@ async function main() {
       }
     }
     await page.keyboard.press('Enter');
+    // A busy machine may still be working through the keys.
+    await page.waitForFunction(() => !window.kolorixStatus.typing, null, {timeout: 20000});
     await waitIdle(page);
 
     const typed = (await page.evaluate(() => window.kolorixTones)).filter((tone) => tone.hertz === 800);
@@ -547,7 +987,7 @@ async function main() {
                                   {'Fames.wdh': Buffer.from(stored ?? [])});
     await waitIdle(page);
     await page.keyboard.press('Enter');
-    await clickCanvas(page, kWeiter);
+    await toMainScreen(page, clickCanvas);
     await clickCanvas(page, kFames);
     await waitIdle(page);
     await expectScreen(page, famesReference, 'fames.png', '"Fames" shows the name after the reload');
@@ -562,15 +1002,48 @@ async function main() {
                                {timeout: 10000});
     check(await page.locator('#kolorix-note').isVisible(), '"ENDE !" ends the game with a note');
 
+    await page.waitForTimeout(2500);
+    check(await page.evaluate(() => window.kolorixStatus.audio) === 'suspended',
+          'after "ENDE !" and two seconds of silence the sound is suspended');
+    const system = await browser.newBrowserCDPSession();
+    const processTimes = async () => {
+      const times = new Map();
+      for (const {type, cpuTime} of (await system.send('SystemInfo.getProcessInfo')).processInfo) {
+        times.set(type, (times.get(type) ?? 0) + cpuTime);
+      }
+      return times;
+    };
+    const restStart = await processTimes();
+    await page.waitForTimeout(5000);
+    const restEnd = await processTimes();
+    const shares = [...restEnd].map(([type, seconds]) =>
+        [type, (seconds - (restStart.get(type) ?? 0)) / 5 * 100]);
+    results.push(`at rest after "ENDE !": ${shares.map(([type, share]) =>
+        `${type} ${share.toFixed(2)} %`).join(', ')} of a processor`);
+    const share = (type) => shares.find(([name]) => name === type)?.[1] ?? 0;
+    check(restEnd.has('renderer') && share('renderer') < 2 && share('audio.mojom.AudioService') < 0.5,
+          'at rest after "ENDE !" the page takes under 2 % of a processor, the audio service 0.5 %',
+          shares.join('; '));
+
     results.push(`first frame after ${status.firstFrameMs.toFixed(0)} ms, intro complete on the ` +
                  `canvas after ${intro.at.toFixed(0)} ms`);
+    await context.close();
+
+    await scaling(browser, url, reference, problems);
+    await phoneGame(browser, url, hidden, problems);
+    await typedTextGame(browser, url, hidden, problems);
+    await browserKeys(browser, url, problems);
+    await fromFile(browser, site, url, problems);
+    await twoTabs(browser, url, hidden, problems);
+    await unstoredSave(browser, url, hidden, problems);
+    await killedBrowser(executable, args, url, hidden, problems);
   } finally {
     await browser.close();
     server.close();
     rmSync(reference, {recursive: true, force: true});
   }
   check(problems.length === 0, 'no console errors', problems.join('; '));
-  for (const name of ['kolorix.wasm', 'kolorix.js']) {
+  for (const name of ['kolorix.js']) {
     const bytes = readFileSync(join(site, name));
     results.push(`${name}: ${statSync(join(site, name)).size} bytes, ` +
                  `${gzipSync(bytes, {level: 9}).length} gzipped`);

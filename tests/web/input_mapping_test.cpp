@@ -13,17 +13,25 @@ std::string Scan(int code) {
 
 TEST(KeyBytesTest, ControlKeysAndPcScanCodes) {
   const std::pair<const char*, std::string> cases[] = {
-      {"Enter", "\r"},      {"Backspace", "\b"},     {"Tab", "\t"},
-      {"Escape", "\x1b"},   {"F1", Scan(59)},        {"F5", Scan(63)},
-      {"F10", Scan(68)},    {"Home", Scan(71)},      {"ArrowUp", Scan(72)},
-      {"PageUp", Scan(73)}, {"ArrowLeft", Scan(75)}, {"ArrowRight", Scan(77)},
-      {"End", Scan(79)},    {"ArrowDown", Scan(80)}, {"PageDown", Scan(81)},
-      {"Insert", Scan(82)}, {"Delete", Scan(83)},
+      {"Enter", "\r"},          {"Backspace", "\b"},  {"Tab", "\t"},
+      {"Escape", "\x1b"},       {"F2", Scan(60)},     {"F4", Scan(62)},
+      {"F8", Scan(66)},         {"F9", Scan(67)},     {"Home", Scan(71)},
+      {"ArrowUp", Scan(72)},    {"PageUp", Scan(73)}, {"ArrowLeft", Scan(75)},
+      {"ArrowRight", Scan(77)}, {"End", Scan(79)},    {"ArrowDown", Scan(80)},
+      {"PageDown", Scan(81)},   {"Insert", Scan(82)}, {"Delete", Scan(83)},
   };
   for (const auto& [key, bytes] : cases) {
     EXPECT_EQ(KeyBytes(key, false), bytes) << key;
-    // Held Ctrl changes nothing for keys without a character.
-    EXPECT_EQ(KeyBytes(key, true), bytes) << key;
+    // With Ctrl, Alt or the command key held it is a browser shortcut (Ctrl+F5, Alt+Left).
+    EXPECT_EQ(KeyBytes(key, true), "") << key;
+  }
+}
+
+// Reload, find, help, the address bar, caret browsing, the menu, full screen and the
+// developer tools stay the browser's.
+TEST(KeyBytesTest, TheBrowsersFunctionKeysGiveNothing) {
+  for (const char* key : {"F1", "F3", "F5", "F6", "F7", "F10", "F11", "F12"}) {
+    EXPECT_EQ(KeyBytes(key, false), "") << key;
   }
 }
 
@@ -37,13 +45,13 @@ TEST(KeyBytesTest, TypedCharactersThroughCodePage437) {
   EXPECT_EQ(KeyBytes("€", false), "");  // the page has no euro sign
   EXPECT_EQ(KeyBytes("☺", false), "");  // a symbol glyph on control code 1
   EXPECT_EQ(KeyBytes("⌂", false), "");  // the glyph on 127
-  // With Ctrl or the command key the character is a browser shortcut.
+  // With Ctrl, Alt or the command key the character is a browser shortcut (Ctrl+R).
   EXPECT_EQ(KeyBytes("r", true), "");
 }
 
 TEST(KeyBytesTest, NamesAndMalformedValuesGiveNothing) {
-  for (const char* key : {"Shift", "Control", "Alt", "AltGraph", "CapsLock", "F11", "F12",
-                          "Unidentified", "Dead", "", "ab", "\xC3", "\xC3\x28", "\xFF"}) {
+  for (const char* key : {"Shift", "Control", "Alt", "AltGraph", "CapsLock", "F13", "Unidentified",
+                          "Dead", "", "ab", "\xC3", "\xC3\x28", "\xFF"}) {
     EXPECT_EQ(KeyBytes(key, false), "") << key;
   }
 }

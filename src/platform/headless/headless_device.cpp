@@ -53,6 +53,10 @@ bool HeadlessDevice::GraphicsOpen() const {
 bool HeadlessDevice::PointerVisible() const {
   return pointerVisible_;
 }
+
+const std::vector<bool>& HeadlessDevice::TypingRequests() const {
+  return typingRequests_;
+}
 std::size_t HeadlessDevice::KeysWaiting() const {
   return Input().KeysWaiting();
 }
@@ -107,6 +111,10 @@ void HeadlessDevice::SetMousePosition(int x, int y) {
 
 void HeadlessDevice::SetPointerVisible(bool visible) {
   pointerVisible_ = visible;
+}
+
+void HeadlessDevice::SetTypingWanted(bool wanted) {
+  typingRequests_.push_back(wanted);
 }
 
 void HeadlessDevice::ToneOn(int hertz) {

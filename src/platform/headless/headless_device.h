@@ -53,6 +53,8 @@ class HeadlessDevice : public Device {
   const std::string& TextScreen() const;         // UTF-8, one '\n' after each line
   bool GraphicsOpen() const;
   bool PointerVisible() const;
+  // Every SetTypingWanted in order: when the game asked for a keyboard and let it go.
+  const std::vector<bool>& TypingRequests() const;
   std::size_t KeysWaiting() const;
   // The buttons held and the pointer's place as the script left them, without moving the
   // clock (what the game reads follows the input model's rules).
@@ -69,6 +71,7 @@ class HeadlessDevice : public Device {
   bool QuitRequested() override;
   void SetMousePosition(int x, int y) override;
   void SetPointerVisible(bool visible) override;
+  void SetTypingWanted(bool wanted) override;
   void ToneOn(int hertz) override;
   void ToneOff() override;
   std::uint64_t Milliseconds() override;
@@ -92,6 +95,7 @@ class HeadlessDevice : public Device {
   bool quit_ = false;
   bool graphicsOpen_ = false;
   bool pointerVisible_ = false;
+  std::vector<bool> typingRequests_;
   std::string textScreen_;
 };
 

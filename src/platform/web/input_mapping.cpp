@@ -28,6 +28,9 @@ constexpr std::array<std::pair<std::string_view, int>, 24> kScanCodes = {{
     {"Up", 72},   {"Down", 80},      {"Left", 75},     {"Right", 77},
 }};
 
+constexpr std::array<std::string_view, 8> kBrowserKeys = {"F1", "F3",  "F5",  "F6",
+                                                          "F7", "F10", "F11", "F12"};
+
 // The one code point a key value holds; nothing for names and malformed text.
 std::optional<char32_t> SingleCodePoint(std::string_view utf8) {
   if (utf8.empty()) return std::nullopt;
@@ -57,13 +60,15 @@ int PixelAlong(double offset, double extent, int pixels) {
 }  // namespace
 
 std::string KeyBytes(std::string_view key, bool shortcut) {
+  if (shortcut || std::find(kBrowserKeys.begin(), kBrowserKeys.end(), key) != kBrowserKeys.end()) {
+    return {};
+  }
   for (const auto& [name, code] : kControlKeys) {
     if (key == name) return std::string(1, code);
   }
   for (const auto& [name, scan] : kScanCodes) {
     if (key == name) return std::string{'\0', static_cast<char>(scan)};
   }
-  if (shortcut) return {};
   std::optional<char32_t> codePoint = SingleCodePoint(key);
   if (!codePoint) return {};
   std::optional<std::uint8_t> byte = UnicodeToCp437(*codePoint);

@@ -16,8 +16,10 @@ struct PicturePoint {
 // The bytes a key-down gives, from its DOM key value ("a", "ä", "Enter", "F3", "ArrowUp"):
 // 13, 8, 9 or 27 for Enter, Backspace, Tab and Esc; 0 and the PC scan code for function,
 // cursor and editing keys; a typed character as its code page 437 byte. Characters the page
-// lacks, or that land on its control codes, give nothing, and so does a character typed with
-// Ctrl or the command key held (`shortcut`): those belong to the browser.
+// lacks, or that land on its control codes, give nothing. So do the browser's own keys,
+// which the page must let pass: any key with Ctrl, Alt or the command key held (`shortcut`),
+// and the function keys of help, find, reload, the address bar, caret browsing, the menu,
+// full screen and the developer tools.
 std::string KeyBytes(std::string_view key, bool shortcut);
 
 // A point relative to the canvas's top-left corner, in CSS pixels of a canvas `width` x

@@ -18,6 +18,9 @@ void kolorix_web_show_pointer(int shown);
 // Hands the page the thread for `ms` milliseconds; input ends the wait early when
 // `wakeOnInput` is set. The only call that suspends the program.
 void kolorix_web_wait(double ms, int wakeOnInput);
+// The name prompt is shown (1) or gone (0): the page focuses its text field, which brings
+// up a phone's on-screen keyboard, and feeds what is typed there into the keys.
+void kolorix_web_typing(int wanted);
 // Switches the square wave to `hertz` (0: silence) at the performance-clock time `atMs`.
 void kolorix_web_tone(int hertz, double atMs);
 // The local time of day in hundredths of a second since midnight.

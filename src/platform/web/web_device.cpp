@@ -147,6 +147,10 @@ void WebDevice::SetPointerVisible(bool visible) {
   pointerWanted_ = visible;
 }
 
+void WebDevice::SetTypingWanted(bool wanted) {
+  kolorix_web_typing(wanted ? 1 : 0);
+}
+
 void WebDevice::Switch(int hertz) {
   if (hertz == sounding_) return;
   sounding_ = hertz;

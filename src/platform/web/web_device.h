@@ -40,6 +40,7 @@ class WebDevice final : public Device {
   bool QuitRequested() override;
   void SetMousePosition(int x, int y) override;
   void SetPointerVisible(bool visible) override;
+  void SetTypingWanted(bool wanted) override;
   void ToneOn(int hertz) override;
   void ToneOff() override;
   std::uint64_t Milliseconds() override;

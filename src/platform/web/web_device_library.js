@@ -1,12 +1,12 @@
 // The page side of the browser device (linked with --js-library): the canvas and its
 // scaling, the pointer, keyboard and mouse events, Web Audio tones, the waits that suspend
-// the program, and the lasting storage of the current directory in IndexedDB.
+// the program, and the lasting storage of the Hall of Fame in IndexedDB.
 //
 // The page provides a <canvas id="kolorix-screen"> inside a box that gives it its room, and
 // a <pre id="kolorix-text"> for the text screen.
 
 mergeInto(LibraryManager.library, {
-  $KolorixPage__deps: ['$KolorixStorage', 'malloc', 'free'],
+  $KolorixPage__deps: ['malloc', 'free'],
   $KolorixPage: {
     width: 640,
     height: 480,
@@ -32,8 +32,10 @@ mergeInto(LibraryManager.library, {
     // allows (ToneTimeline::kMaxLagMs), so a switch is never due in the past.
     lookahead: 0.05,
     // What the page can tell about the program, for people and tests: the first picture's
-    // time, pictures shown, saves kept, whether it waits for input, whether it has ended.
-    status: {firstFrameMs: null, frames: 0, saves: 0, idle: false, ended: false},
+    // time, pictures shown, saves kept, whether it waits for input, whether it has ended,
+    // whether the name prompt is shown, the audio context's state and how its resumes went.
+    status: {firstFrameMs: null, frames: 0, saves: 0, idle: false, ended: false, typing: false,
+             resumes: [], audio: 'none'},
 
     start: function() {
       if (KolorixPage.started) return KolorixPage.context !== null;
@@ -45,6 +47,7 @@ mergeInto(LibraryManager.library, {
       if (!context) return false;
       canvas.width = KolorixPage.width;
       canvas.height = KolorixPage.height;
+      KolorixPage.picture = new Uint8ClampedArray(KolorixPage.width * KolorixPage.height * 4);
       KolorixPage.canvas = canvas;
       KolorixPage.context = context;
       KolorixPage.listen(canvas);
@@ -60,8 +63,16 @@ mergeInto(LibraryManager.library, {
         KolorixPage.startAudio();
         event.preventDefault();
         if (canvas.setPointerCapture) canvas.setPointerCapture(event.pointerId);
+        // A phone opens its keyboard only for a focus inside a touch: a tap on the picture
+        // brings it back when it did not come up with the prompt, or was closed.
+        if (KolorixPage.typingWanted) KolorixPage.field.focus({preventScroll: true});
         pointer(event);
       });
+      var field = document.getElementById('kolorix-typing');
+      if (field) {
+        KolorixPage.field = field;
+        KolorixPage.listenForText(field);
+      }
       window.addEventListener('pointermove', pointer);
       window.addEventListener('pointerup', pointer);
       window.addEventListener('pointercancel', pointer);
@@ -71,13 +82,16 @@ mergeInto(LibraryManager.library, {
       // Leaving the page is the window's close button: the program takes its regular end,
       // which saves the Hall of Fame, before the page goes.
       window.addEventListener('pagehide', function() {
-        KolorixStorage.leaving = true;
         Module['_kolorix_web_quit']();
         KolorixPage.wake(true);
       });
     },
 
     onPointer: function(event) {
+      if (event.pointerType === 'touch') {
+        KolorixPage.onTouch(event);
+        return;
+      }
       var canvas = KolorixPage.canvas;
       var buttons = event.buttons & 7;
       if (event.type === 'pointercancel') buttons = 0;
@@ -85,58 +99,225 @@ mergeInto(LibraryManager.library, {
       if (event.target === canvas) KolorixPage.pressMask |= fresh;
       KolorixPage.lastButtons = buttons;
       KolorixPage.pressMask &= buttons;
+      KolorixPage.sendPointer(buttons & KolorixPage.pressMask, event.clientX, event.clientY);
+    },
+
+    // The buttons and position the game reads, the position in CSS pixels of the page.
+    sendPointer: function(buttons, clientX, clientY) {
+      var canvas = KolorixPage.canvas;
       var before = KolorixPage.sentButtons;
-      KolorixPage.sentButtons = buttons & KolorixPage.pressMask;
+      KolorixPage.sentButtons = buttons;
+      // The picture pixel shown on the device pixel under the pointer: the one at that
+      // device pixel's centre, as draw() and a whole factor's scaling show it.
+      var ratio = window.devicePixelRatio || 1;
       var rect = canvas.getBoundingClientRect();
-      Module['_kolorix_web_pointer'](KolorixPage.sentButtons, event.clientX - rect.left,
-                                     event.clientY - rect.top, rect.width, rect.height);
+      // The canvas lies on whole device pixels; the small term absorbs rounding in the
+      // CSS pixel values the browser reports.
+      var x = Math.floor((clientX - rect.left) * ratio + 1e-6) + 0.5;
+      var y = Math.floor((clientY - rect.top) * ratio + 1e-6) + 0.5;
+      Module['_kolorix_web_pointer'](buttons, x, y, Math.round(rect.width * ratio),
+                                     Math.round(rect.height * ratio));
       // A move matters at once only while a button is held (a press that slides off).
-      if (KolorixPage.sentButtons !== before || before !== 0) KolorixPage.wake(false);
+      if (buttons !== before || before !== 0) KolorixPage.wake(false);
+    },
+
+    // A finger has no second button: a tap is a left click, a long press without moving
+    // is the right button (a peg taken out), and a finger that moves first is a held left
+    // button. Until it is clear which, nothing is pressed.
+    longPressMs: 500,
+    touchSlop: 10,
+    touch: null,
+
+    onTouch: function(event) {
+      if (!event.isPrimary) return;
+      var touch = KolorixPage.touch;
+      if (event.type === 'pointerdown') {
+        if (event.target !== KolorixPage.canvas) return;
+        if (touch) clearTimeout(touch.timer);
+        touch = {x: event.clientX, y: event.clientY, buttons: 0, timer: null};
+        touch.timer = setTimeout(function() {
+          if (KolorixPage.touch !== touch || touch.buttons) return;
+          touch.buttons = 2;
+          KolorixPage.sendPointer(2, touch.x, touch.y);
+        }, KolorixPage.longPressMs);
+        KolorixPage.touch = touch;
+        KolorixPage.sendPointer(0, event.clientX, event.clientY);
+        return;
+      }
+      if (!touch) return;
+      if (event.type === 'pointermove') {
+        var moved = Math.abs(event.clientX - touch.x) + Math.abs(event.clientY - touch.y);
+        if (!touch.buttons && moved > KolorixPage.touchSlop) {
+          clearTimeout(touch.timer);
+          touch.buttons = 1;
+          KolorixPage.sendPointer(1, touch.x, touch.y);
+        }
+        if (touch.buttons) KolorixPage.sendPointer(touch.buttons, event.clientX, event.clientY);
+        return;
+      }
+      // Up or cancelled. A tap is pressed and let go in one go; the device keeps the press
+      // until the game has read it.
+      clearTimeout(touch.timer);
+      KolorixPage.touch = null;
+      if (!touch.buttons && event.type === 'pointerup') {
+        KolorixPage.sendPointer(1, touch.x, touch.y);
+      }
+      KolorixPage.sendPointer(0, event.clientX, event.clientY);
     },
 
     onKey: function(event) {
-      if (event.isComposing || event.key === 'Dead' || event.key === 'Unidentified') return;
+      // After the end every key is the browser's again (Tab to "Noch einmal spielen").
+      if (KolorixPage.status.ended) return;
+      // Text from an input method or an on-screen keyboard comes as text input instead.
+      if (event.isComposing || event.key === 'Dead' || event.key === 'Unidentified' ||
+          event.key === 'Process') {
+        return;
+      }
       KolorixPage.startAudio();
       var altGraph = event.getModifierState && event.getModifierState('AltGraph');
-      var shortcut = (event.ctrlKey && !altGraph) || event.metaKey;
-      var size = lengthBytesUTF8(event.key) + 1;
+      // With Ctrl, the command key or Alt (and a letter, digit or named key: Option with a
+      // Mac's keys types other characters) the key is a browser shortcut.
+      var shortcut = (event.ctrlKey && !altGraph) || event.metaKey ||
+                     (event.altKey && !altGraph &&
+                      (event.key.length > 1 || /^[A-Za-z0-9]$/.test(event.key)));
+      if (KolorixPage.typeKey(event.key, shortcut)) event.preventDefault();
+    },
+
+    // One key for the game; false when the game does not read it (the browser keeps it).
+    typeKey: function(value, shortcut) {
+      var size = lengthBytesUTF8(value) + 1;
       var key = _malloc(size);
-      stringToUTF8(event.key, key, size);
+      stringToUTF8(value, key, size);
       var taken = Module['_kolorix_web_key'](key, shortcut ? 1 : 0);
       _free(key);
-      if (taken) {
+      if (taken) KolorixPage.wake(false);
+      return !!taken;
+    },
+
+    // The invisible field that has the focus while the name prompt is shown. Text typed
+    // without a key-down (an input method, an on-screen keyboard, a paste) is taken from it
+    // once it is final; keys that arrive as key-downs are cancelled there and never reach
+    // the field, so every character arrives once.
+    field: null,
+    typingWanted: false,
+
+    listenForText: function(field) {
+      field.addEventListener('beforeinput', function(event) {
+        var special = {deleteContentBackward: 'Backspace', insertLineBreak: 'Enter',
+                       insertParagraph: 'Enter'}[event.inputType];
+        if (!special) return;
         event.preventDefault();
-        KolorixPage.wake(false);
+        KolorixPage.typeKey(special, false);
+      });
+      field.addEventListener('input', function(event) {
+        if (!event.isComposing) KolorixPage.takeText();
+      });
+      field.addEventListener('compositionend', function() { KolorixPage.takeText(); });
+    },
+
+    takeText: function() {
+      var field = KolorixPage.field;
+      var text = field.value;
+      field.value = '';
+      if (KolorixPage.status.ended) return;
+      for (var i = 0; i < text.length;) {
+        var character = String.fromCodePoint(text.codePointAt(i));
+        i += character.length;
+        KolorixPage.typeKey(character, false);
       }
     },
 
-    // Whole device pixels per picture pixel where that fits, centred on whole device pixels.
+    typing: function(wanted) {
+      var field = KolorixPage.field;
+      KolorixPage.typingWanted = wanted;
+      KolorixPage.status.typing = wanted;
+      if (!field) return;
+      field.value = '';
+      if (wanted) {
+        field.focus({preventScroll: true});
+      } else {
+        field.blur();
+      }
+    },
+
+    // The picture as large as the window allows, in whole device pixels: a whole factor
+    // when that fills most of the window, otherwise the fitted size, at which every picture
+    // pixel still covers whole device pixels (one more for some, spread evenly). Never fewer
+    // device pixels than picture pixels: a window smaller than that scrolls. Centred on a
+    // whole device pixel.
+    wholeShare: 0.85,
+
+    // The last picture shown (640 x 480 RGBA), and for a fitted size the picture pixel of
+    // every device column and row.
+    picture: null,
+    columns: null,
+    rows: null,
+    scaled: null,
+
     layout: function() {
       var canvas = KolorixPage.canvas;
       var box = canvas.parentElement;
       var ratio = window.devicePixelRatio || 1;
-      var roomX = box.clientWidth, roomY = box.clientHeight;
-      var factor = Math.floor(Math.min(roomX * ratio / 640, roomY * ratio / 480));
-      var width, height;
-      if (factor >= 1) {
-        width = 640 * factor / ratio;
-        height = 480 * factor / ratio;
-      } else {
-        var fit = Math.min(roomX / 640, roomY / 480);
-        width = 640 * fit;
-        height = 480 * fit;
+      var roomX = box.clientWidth * ratio, roomY = box.clientHeight * ratio;
+      var fit = Math.min(roomX / 640, roomY / 480);
+      var whole = Math.floor(fit);
+      var scale = whole >= 1 && whole >= KolorixPage.wholeShare * fit ? whole : Math.max(1, fit);
+      var width = Math.floor(640 * scale), height = Math.floor(480 * scale);
+      // A whole factor the browser scales exactly; a fitted one the page scales itself, on a
+      // canvas of one pixel per device pixel, the same everywhere.
+      var fitted = scale !== whole;
+      var backingX = fitted ? width : 640, backingY = fitted ? height : 480;
+      if (canvas.width !== backingX || canvas.height !== backingY) {
+        canvas.width = backingX;
+        canvas.height = backingY;
+        KolorixPage.columns = fitted ? KolorixPage.samples(width, 640) : null;
+        KolorixPage.rows = fitted ? KolorixPage.samples(height, 480) : null;
+        KolorixPage.draw();
       }
-      canvas.style.width = width + 'px';
-      canvas.style.height = height + 'px';
-      canvas.style.left = Math.max(0, Math.round((roomX - width) * ratio / 2)) / ratio + 'px';
-      canvas.style.top = Math.max(0, Math.round((roomY - height) * ratio / 2)) / ratio + 'px';
+      canvas.style.width = width / ratio + 'px';
+      canvas.style.height = height / ratio + 'px';
+      canvas.style.left = Math.max(0, Math.floor((roomX - width) / 2)) / ratio + 'px';
+      canvas.style.top = Math.max(0, Math.floor((roomY - height) / 2)) / ratio + 'px';
       // Browsers refuse cursor images above 128 pixels.
-      var scale = Math.min(6, Math.max(1, Math.round(width / 640)));
-      if (scale !== KolorixPage.cursorScale) {
-        KolorixPage.cursorScale = scale;
-        KolorixPage.cursor = KolorixPage.arrowCursor(scale);
+      var cursorScale = Math.min(6, Math.max(1, Math.round(width / ratio / 640)));
+      if (cursorScale !== KolorixPage.cursorScale) {
+        KolorixPage.cursorScale = cursorScale;
+        KolorixPage.cursor = KolorixPage.arrowCursor(cursorScale);
         KolorixPage.applyPointer();
       }
+    },
+
+    // The picture pixel at the centre of each of `count` device pixels across `pixels`.
+    samples: function(count, pixels) {
+      var map = new Int32Array(count);
+      for (var i = 0; i < count; i++) map[i] = Math.floor((i + 0.5) * pixels / count);
+      return map;
+    },
+
+    draw: function() {
+      var page = KolorixPage;
+      if (!page.context) return;
+      if (!page.columns) {
+        page.context.putImageData(new ImageData(page.picture, 640, 480), 0, 0);
+        return;
+      }
+      var width = page.columns.length, height = page.rows.length;
+      if (!page.scaled || page.scaled.width !== width || page.scaled.height !== height) {
+        page.scaled = page.context.createImageData(width, height);
+      }
+      var image = page.scaled;
+      var source = new Uint32Array(page.picture.buffer);
+      var target = new Uint32Array(image.data.buffer);
+      for (var y = 0; y < height; y++) {
+        var at = y * width;
+        if (y > 0 && page.rows[y] === page.rows[y - 1]) {
+          target.copyWithin(at, at - width, at);
+          continue;
+        }
+        var line = page.rows[y] * 640;
+        for (var x = 0; x < width; x++) target[at + x] = source[line + page.columns[x]];
+      }
+      page.context.putImageData(image, 0, 0);
     },
 
     arrowCursor: function(scale) {
@@ -173,8 +354,70 @@ mergeInto(LibraryManager.library, {
         KolorixPage.volume = KolorixPage.audio.createGain();
         KolorixPage.volume.gain.value = 0.08;
         KolorixPage.volume.connect(KolorixPage.audio.destination);
+        var audio = KolorixPage.audio;
+        KolorixPage.status.audio = audio.state;
+        audio.onstatechange = function() { KolorixPage.status.audio = audio.state; };
       }
-      if (KolorixPage.audio.state === 'suspended') KolorixPage.audio.resume();
+      // A context the page put to rest wakes with its next tone, not with every key.
+      if (KolorixPage.audio.state === 'suspended' && !KolorixPage.resting) {
+        KolorixPage.audio.resume();
+      }
+      KolorixPage.restSoon();
+    },
+
+    // A running audio context costs the browser's audio service and the page some processor
+    // time even when silent: after this long without a tone it is suspended, and the next
+    // tone resumes it. The switches in the meantime wait and are played on the resumed clock;
+    // as long as resuming takes less than the lookahead, they sound on time.
+    restAfterMs: 2000,
+    restTimer: null,
+    resting: false,
+    waking: null,
+
+    restSoon: function() {
+      clearTimeout(KolorixPage.restTimer);
+      KolorixPage.restTimer = setTimeout(function() {
+        var audio = KolorixPage.audio;
+        if (!audio || audio.state !== 'running' || KolorixPage.sounding > 0) return;
+        KolorixPage.resting = true;
+        audio.suspend();
+      }, KolorixPage.restAfterMs);
+    },
+
+    wakeAudio: function(hertz, atMs) {
+      var page = KolorixPage;
+      if (page.waking) {
+        page.waking.push([hertz, atMs]);
+        return;
+      }
+      page.waking = [[hertz, atMs]];
+      var asked = performance.now();
+      var waking = page.waking;
+      // A resume that does not come soon is given up: the tones meanwhile are not heard, and
+      // the next one tries again.
+      var giveUpMs = page.lookahead * 1000 * 4;
+      var giveUp = setTimeout(function() {
+        if (page.waking !== waking) return;
+        page.waking = null;
+        page.status.resumes.push({resumeMs: giveUpMs, lateMs: giveUpMs, gaveUp: true});
+      }, giveUpMs);
+      page.audio.resume().then(function() {
+        clearTimeout(giveUp);
+        page.resting = false;
+        if (page.waking !== waking) return;
+        var switches = page.waking;
+        page.waking = null;
+        var late = 0;
+        switches.forEach(function(change, index) {
+          page.tone(change[0], change[1]);
+          // How much later the first tone starts than on a running context.
+          if (index === 0) late = page.lastStart - (change[1] + page.lookahead * 1000);
+        });
+        page.status.resumes.push({resumeMs: performance.now() - asked, lateMs: Math.max(0, late)});
+      }, function() {
+        clearTimeout(giveUp);
+        if (page.waking === waking) page.waking = null;
+      });
     },
 
     // Performance-clock milliseconds to audio-clock seconds, on one anchor so that every
@@ -192,10 +435,22 @@ mergeInto(LibraryManager.library, {
       return Math.max(at, now);
     },
 
+    sounding: 0,
+    lastStart: null,
+
     tone: function(hertz, atMs) {
       var audio = KolorixPage.audio;
-      if (!audio || audio.state !== 'running') return;
+      if (!audio) return;
+      KolorixPage.sounding = hertz;
+      if (KolorixPage.resting || KolorixPage.waking) {
+        if (hertz > 0 || KolorixPage.waking) KolorixPage.wakeAudio(hertz, atMs);
+        return;
+      }
+      if (audio.state !== 'running') return;
+      if (hertz <= 0) KolorixPage.restSoon();
       var at = KolorixPage.audioTime(atMs);
+      // When it starts, on the performance clock.
+      KolorixPage.lastStart = performance.now() + (at - audio.currentTime) * 1000;
       if (KolorixPage.oscillator) {
         KolorixPage.oscillator.stop(at);
         KolorixPage.oscillator = null;
@@ -248,117 +503,290 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  $KolorixStorage__deps: ['$FS', '$IDBFS'],
+  $KolorixStorage__deps: ['$FS', '$KolorixPage', 'malloc', 'free'],
   $KolorixStorage: {
     directory: '/kolorix',
-    mounted: false,
+    path: '/kolorix/Fames.wdh',
+    // The layout in IndexedDB that emscripten's IDBFS uses, in which earlier versions of
+    // the page kept the file.
+    databaseName: '/kolorix',
+    databaseVersion: 21,
+    storeName: 'FILE_DATA',
+    database: null,
+    // The file as this tab knows it stored: the table the game's file descends from.
+    known: null,
+    // A tab's saves that are not stored yet wait in localStorage (written at once, even
+    // while the page goes or just before the browser dies); the next visit stores them.
+    journalPrefix: 'kolorix-unsaved-',
+    journalKey: null,
+    adopted: [],
     busy: false,
     again: false,
-    leaving: false,
 
-    // Before the program starts: the current directory becomes one kept in IndexedDB, and
-    // what it held last time is loaded into memory.
+    // Before the program starts: the stored file into the current directory, and the saves
+    // of visits that ended before they were stored taken over.
     mount: function() {
-      FS.mkdir(KolorixStorage.directory);
-      FS.chdir(KolorixStorage.directory);
-      if (typeof indexedDB === 'undefined') {
-        console.warn('Kolorix: this browser keeps no files; the Hall of Fame lasts one visit.');
-        return;
-      }
-      FS.mount(IDBFS, {}, KolorixStorage.directory);
+      var storage = KolorixStorage;
+      FS.mkdir(storage.directory);
+      FS.chdir(storage.directory);
+      storage.journalKey = storage.journalPrefix + Date.now().toString(36) +
+                           Math.random().toString(36).slice(2);
       addRunDependency('kolorix-storage');
-      FS.syncfs(true, function(error) {
-        if (error) {
-          console.warn('Kolorix: the kept files could not be read; starting without them.', error);
-        } else {
-          KolorixStorage.mounted = true;
-          KolorixStorage.takeJournal();
+      var started = function() { removeRunDependency('kolorix-storage'); };
+      storage.open(function(database) {
+        if (!database) {
+          console.warn('Kolorix: this browser keeps no files; the Hall of Fame lasts one visit.');
+          started();
+          return;
         }
-        removeRunDependency('kolorix-storage');
+        storage.database = database;
+        storage.locked(function(release) {
+          storage.read(function(bytes) {
+            if (bytes) {
+              FS.writeFile(storage.path, bytes);
+              storage.known = bytes;
+            }
+            storage.adoptJournals();
+            release();
+            started();
+          });
+        });
       });
     },
 
-    flush: function() {
-      if (!KolorixStorage.mounted) return;
-      if (KolorixStorage.leaving) {
-        KolorixStorage.storeNow();
+    // Called with the lock held: other visits' unstored saves become this tab's, in its own
+    // journal, so that exactly one tab stores each.
+    adoptJournals: function() {
+      var storage = KolorixStorage;
+      var keys = [];
+      try {
+        for (var i = 0; i < localStorage.length; i++) {
+          var key = localStorage.key(i);
+          if (key.indexOf(storage.journalPrefix) === 0) keys.push(key);
+        }
+        keys.forEach(function(key) {
+          storage.adopted = storage.adopted.concat(JSON.parse(localStorage.getItem(key)) || []);
+        });
+        if (keys.length) localStorage.setItem(storage.journalKey, JSON.stringify(storage.adopted));
+        keys.forEach(function(key) { localStorage.removeItem(key); });
+      } catch (error) {
+        console.warn('Kolorix: unstored results of an earlier visit could not be read.', error);
+      }
+    },
+
+    // Once the program's runtime is up and before the game loads its file: the adopted
+    // results go into the file, which is then stored.
+    takeAdopted: function() {
+      var storage = KolorixStorage;
+      if (!storage.adopted.length) return;
+      var now = storage.fileBytes();
+      storage.adopted.forEach(function(save) {
+        now = storage.merge(now, storage.decode(save.earlier), storage.decode(save.now));
+      });
+      storage.adopted = [];
+      FS.writeFile(storage.path, now);
+      storage.save();
+    },
+
+    // The game wrote its file: into the journal at once, then merged into what is stored.
+    save: function() {
+      var storage = KolorixStorage;
+      if (!storage.database) return;
+      if (storage.busy) {
+        storage.again = true;
         return;
       }
-      if (KolorixStorage.busy) {
-        KolorixStorage.again = true;
-        return;
-      }
-      KolorixStorage.busy = true;
-      FS.syncfs(false, function(error) {
-        KolorixStorage.busy = false;
-        if (error) {
-          console.warn('Kolorix: the files could not be kept.', error);
-        } else {
-          KolorixPage.status.saves++;
-          // The database is newer now than any journal of an earlier leaving.
-          try {
-            localStorage.removeItem(KolorixStorage.journalKey);
-          } catch (ignored) {
+      var now = storage.fileBytes();
+      if (!now) return;
+      var earlier = storage.known;
+      storage.writeJournal([{earlier: storage.encode(earlier), now: storage.encode(now)}]);
+      storage.busy = true;
+      storage.locked(function(release) {
+        var finish = function() {
+          release();
+          storage.busy = false;
+          if (storage.again) {
+            storage.again = false;
+            storage.save();
           }
+        };
+        // A tab that started meanwhile took this save over and stores it.
+        if (!storage.journalStands()) {
+          storage.known = now;
+          finish();
+          return;
         }
-        if (KolorixStorage.again) {
-          KolorixStorage.again = false;
-          KolorixStorage.flush();
-        }
+        storage.read(function(stored, failed) {
+          // The journal stays and is stored by the next save or visit.
+          if (failed) return finish();
+          var merged = storage.same(stored, earlier) ? now : storage.merge(stored, earlier, now);
+          storage.put(merged, function(kept) {
+            if (kept) {
+              storage.removeJournal();
+              KolorixPage.status.saves++;
+              // The game goes on from the merged table, unless it wrote again meanwhile.
+              var current = storage.fileBytes();
+              if (storage.same(current, now)) {
+                if (!storage.same(merged, now)) FS.writeFile(storage.path, merged);
+                storage.known = merged;
+              } else {
+                storage.known = now;
+              }
+            }
+            finish();
+          });
+        });
       });
     },
 
-    // While the page goes there is no later turn for IndexedDB, whose writes finish after
-    // the page's last task (and are then often lost). The files go to a journal in
-    // localStorage, which is written at once, and the next visit moves them into the
-    // database.
-    journalKey: 'kolorix-files-on-leaving',
-
-    storeNow: function() {
-      var files = {};
-      var directory = KolorixStorage.directory;
-      FS.readdir(directory).forEach(function(name) {
-        var path = directory + '/' + name;
-        if (name === '.' || name === '..' || !FS.isFile(FS.stat(path).mode)) return;
-        var bytes = FS.readFile(path);
-        var text = '';
-        for (var i = 0; i < bytes.length; i += 0x8000) {
-          text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-        }
-        files[path] = btoa(text);
+    // Runs `work(release)` while no other tab of the game works on the stored file.
+    locked: function(work) {
+      var started = false;
+      var run = function(release) {
+        started = true;
+        work(release);
+      };
+      if (!navigator.locks || !navigator.locks.request) return run(function() {});
+      navigator.locks.request('kolorix-hall-of-fame', function() {
+        return new Promise(run);
+      }).catch(function() {
+        // No locks for this page (opened from a file): one tab is the usual case there.
+        if (!started) run(function() {});
       });
+    },
+
+    open: function(done) {
+      var storage = KolorixStorage;
+      var request;
       try {
-        localStorage.setItem(KolorixStorage.journalKey, JSON.stringify(files));
+        request = indexedDB.open(storage.databaseName, storage.databaseVersion);
       } catch (error) {
-        console.warn('Kolorix: the files could not be kept on leaving.', error);
+        return done(null);
+      }
+      request.onupgradeneeded = function() {
+        var database = request.result;
+        if (!database.objectStoreNames.contains(storage.storeName)) {
+          database.createObjectStore(storage.storeName)
+              .createIndex('timestamp', 'timestamp', {unique: false});
+        }
+      };
+      request.onsuccess = function() { done(request.result); };
+      request.onerror = function(event) {
+        event.preventDefault();
+        done(null);
+      };
+    },
+
+    read: function(done) {
+      var storage = KolorixStorage;
+      try {
+        var get = storage.database.transaction([storage.storeName], 'readonly')
+                      .objectStore(storage.storeName).get(storage.path);
+        get.onsuccess = function() {
+          var entry = get.result;
+          done(entry && entry.contents ? new Uint8Array(entry.contents) : null, false);
+        };
+        get.onerror = function(event) {
+          event.preventDefault();
+          done(null, true);
+        };
+      } catch (error) {
+        done(null, true);
       }
     },
 
-    // Files kept on leaving last time: back into the directory, then into the database.
-    takeJournal: function() {
-      var journal = null;
+    put: function(bytes, done) {
+      var storage = KolorixStorage;
       try {
-        journal = localStorage.getItem(KolorixStorage.journalKey);
+        var transaction = storage.database.transaction([storage.storeName], 'readwrite');
+        transaction.objectStore(storage.storeName)
+            .put({timestamp: new Date(), mode: 33206, contents: bytes}, storage.path);
+        transaction.oncomplete = function() { done(true); };
+        transaction.onabort = function() {
+          console.warn('Kolorix: the Hall of Fame could not be kept.', transaction.error);
+          done(false);
+        };
       } catch (error) {
-        return;
+        console.warn('Kolorix: the Hall of Fame could not be kept.', error);
+        done(false);
       }
-      if (!journal) return;
-      var files = JSON.parse(journal);
-      Object.keys(files).forEach(function(path) {
-        var text = atob(files[path]);
-        var bytes = new Uint8Array(text.length);
-        for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
-        FS.writeFile(path, bytes);
+    },
+
+    // The stored table with the results of `earlier` -> `now` inserted, by the game's rule.
+    merge: function(stored, earlier, now) {
+      var tables = [stored, earlier, now];
+      var size = 0;
+      tables.forEach(function(bytes) { size += bytes ? bytes.length : 0; });
+      var memory = _malloc(size + 2580);
+      var at = memory, places = [];
+      tables.forEach(function(bytes) {
+        places.push(at);
+        if (bytes) HEAPU8.set(bytes, at);
+        at += bytes ? bytes.length : 0;
       });
-      KolorixStorage.busy = true;
-      FS.syncfs(false, function(error) {
-        KolorixStorage.busy = false;
-        if (!error) localStorage.removeItem(KolorixStorage.journalKey);
-        if (KolorixStorage.again) {
-          KolorixStorage.again = false;
-          KolorixStorage.flush();
-        }
-      });
+      var length = Module['_kolorix_web_merge_results'](
+          places[0], stored ? stored.length : 0, places[1], earlier ? earlier.length : 0,
+          places[2], now ? now.length : 0, at);
+      var merged = HEAPU8.slice(at, at + length);
+      _free(memory);
+      return merged;
+    },
+
+    fileBytes: function() {
+      try {
+        return FS.readFile(KolorixStorage.path);
+      } catch (error) {
+        return null;
+      }
+    },
+
+    same: function(a, b) {
+      if (!a || !b) return a === b;
+      if (a.length !== b.length) return false;
+      for (var i = 0; i < a.length; i++) {
+        if (a[i] !== b[i]) return false;
+      }
+      return true;
+    },
+
+    encode: function(bytes) {
+      if (!bytes) return null;
+      var text = '';
+      for (var i = 0; i < bytes.length; i += 0x8000) {
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      }
+      return btoa(text);
+    },
+
+    decode: function(text) {
+      if (!text) return null;
+      var chars = atob(text);
+      var bytes = new Uint8Array(chars.length);
+      for (var i = 0; i < chars.length; i++) bytes[i] = chars.charCodeAt(i);
+      return bytes;
+    },
+
+    writeJournal: function(saves) {
+      try {
+        localStorage.setItem(KolorixStorage.journalKey, JSON.stringify(saves));
+      } catch (error) {
+        console.warn('Kolorix: the results could not be noted for the next visit.', error);
+      }
+    },
+
+    journalStands: function() {
+      try {
+        return localStorage.getItem(KolorixStorage.journalKey) !== null;
+      } catch (error) {
+        return true;
+      }
+    },
+
+    removeJournal: function() {
+      try {
+        localStorage.removeItem(KolorixStorage.journalKey);
+      } catch (error) {
+      }
     },
   },
 
@@ -377,8 +805,8 @@ mergeInto(LibraryManager.library, {
   kolorix_web_present__deps: ['$KolorixPage'],
   kolorix_web_present: function(rgba) {
     var page = KolorixPage;
-    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, page.width * page.height * 4);
-    page.context.putImageData(new ImageData(pixels, page.width, page.height), 0, 0);
+    page.picture.set(HEAPU8.subarray(rgba, rgba + page.picture.length));
+    page.draw();
     if (page.status.firstFrameMs === null) page.status.firstFrameMs = performance.now();
     page.status.frames++;
   },
@@ -408,6 +836,11 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  kolorix_web_typing__deps: ['$KolorixPage'],
+  kolorix_web_typing: function(wanted) {
+    KolorixPage.typing(!!wanted);
+  },
+
   kolorix_web_tone__deps: ['$KolorixPage'],
   kolorix_web_tone: function(hertz, atMs) {
     KolorixPage.tone(hertz, atMs);
@@ -427,15 +860,15 @@ mergeInto(LibraryManager.library, {
   },
 
   kolorix_web_files_changed__deps: ['$KolorixStorage'],
-  kolorix_web_files_changed__postset: 'addOnPreRun(function() { KolorixStorage.mount(); });',
+  kolorix_web_files_changed__postset:
+      'addOnPreRun(function() { KolorixStorage.mount(); });' +
+      'addOnPreMain(function() { KolorixStorage.takeAdopted(); });',
   kolorix_web_files_changed: function() {
-    KolorixStorage.flush();
+    KolorixStorage.save();
   },
 
-  // Flushing a file reaches memory only; the directory reaches IndexedDB in one transaction
-  // when the program says its files changed, which is what makes a save last. (Emscripten's
-  // own version suspends the program for a full synchronisation, which a page that is going
-  // away never finishes, and which would store the half-done temporary file as well.)
+  // Flushing a file reaches memory only; the Hall of Fame reaches IndexedDB when the program
+  // says its files changed, which is what makes a save last.
   fd_sync__deps: ['$FS'],
   fd_sync: function(fd) {
     return FS.getStream(fd) ? 0 : {{{ cDefine('EBADF') }}};
