@@ -1,8 +1,8 @@
 #include "rules/hidden_combination.h"
 
+#include "board/game_state.h"
 #include "platform/graphics.h"
 #include "platform/services.h"
-#include "shell/game_state.h"
 #include "ui/pegs.h"
 
 namespace rules {
@@ -20,7 +20,7 @@ std::int16_t DrawCandidate() {
   return static_cast<std::int16_t>(platform::RandomBelow(15) + 1);
 }
 
-bool Acceptable(const shell::Combination& hidden, int hole, std::int16_t candidate,
+bool Acceptable(const board::Combination& hidden, int hole, std::int16_t candidate,
                 Repeats repeats) {
   if (!ui::IsPegColour(candidate)) return false;
   if (repeats == Repeats::never) {
@@ -37,13 +37,13 @@ void CapAgain() {
     EmptyHoleAt(kHiddenColumnX, y);
     platform::PauseMs(kCapPauseMs);
   }
-  platform::PasteImage(31, 198, shell::Images().coverImage);
+  platform::PasteImage(31, 198, board::Images().coverImage);
 }
 
-void PickCombination(std::int16_t hadPreviousGame, shell::Combination& hidden, Repeats repeats) {
+void PickCombination(std::int16_t hadPreviousGame, board::Combination& hidden, Repeats repeats) {
   platform::HidePointer();
   platform::SeedRandomFromTimeOfDay();
-  shell::Combination picked{0, 0, 0, 0};
+  board::Combination picked{0, 0, 0, 0};
   for (int hole = 0; hole < 4; ++hole) {
     std::int16_t candidate = DrawCandidate();
     while (!Acceptable(picked, hole, candidate, repeats)) candidate = DrawCandidate();
@@ -56,17 +56,17 @@ void PickCombination(std::int16_t hadPreviousGame, shell::Combination& hidden, R
 
 }  // namespace
 
-void PickCombinationLevelI(std::int16_t hadPreviousGame, shell::Combination& hidden) {
+void PickCombinationLevelI(std::int16_t hadPreviousGame, board::Combination& hidden) {
   PickCombination(hadPreviousGame, hidden, Repeats::never);
 }
 
-void PickCombinationLevelII(std::int16_t hadPreviousGame, shell::Combination& hidden) {
+void PickCombinationLevelII(std::int16_t hadPreviousGame, board::Combination& hidden) {
   PickCombination(hadPreviousGame, hidden, Repeats::notAllFour);
 }
 
 void EmptyHoleAt(int x, int y) {
   platform::HidePointer();
-  platform::PasteImage(x - 11, y - 11, shell::Images().emptyHoleImage);
+  platform::PasteImage(x - 11, y - 11, board::Images().emptyHoleImage);
   platform::ShowPointer();
 }
 

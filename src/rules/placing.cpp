@@ -18,7 +18,7 @@ bool InHoleZone(const platform::MouseState& mouse, std::int16_t rowX, int holeY)
 
 }  // namespace
 
-void PlacePeg(std::int16_t selectedColour, shell::Combination& guess, std::int16_t rowX) {
+void PlacePeg(std::int16_t selectedColour, board::Combination& guess, std::int16_t rowX) {
   if ((platform::ReadMouse().buttons & kLeftButton) == 0) return;
   const platform::MouseState mouse = platform::ReadMouse();
   platform::HidePointer();
@@ -31,7 +31,7 @@ void PlacePeg(std::int16_t selectedColour, shell::Combination& guess, std::int16
   platform::ShowPointer();
 }
 
-void RemovePeg(shell::Combination& guess, std::int16_t rowX) {
+void RemovePeg(board::Combination& guess, std::int16_t rowX) {
   const int buttons = platform::ReadMouse().buttons;
   if ((buttons & kRightButton) == 0 || (buttons & kLeftButton) != 0) return;
   platform::HidePointer();

@@ -1,11 +1,11 @@
 #include "rules/scoring.h"
 
+#include "board/main_screen.h"
 #include "platform/graphics.h"
 #include "platform/services.h"
 #include "rules/end_of_game.h"
 #include "rules/explanations.h"
 #include "rules/guess_check.h"
-#include "shell/main_screen.h"
 #include "ui/frames.h"
 #include "ui/pegs.h"
 
@@ -35,21 +35,21 @@ void PlugKeyPins(int rowX, PinCount count) {
 }
 
 // The pegs stay on the screen as a record of the scored row.
-void MoveToNextRow(shell::GameState& state) {
+void MoveToNextRow(board::GameState& state) {
   platform::HidePointer();
   state.guess = {0, 0, 0, 0};
   DrawRowMarker(state.rowX, kFaceColour);
   ui::DrawEtchedFrame(state.rowX - 25, 190, state.rowX + 23, 348);
   state.rowX = static_cast<std::int16_t>(state.rowX - kRowStep);
   ++state.attempt;
-  shell::ShowAttemptNumber(state.attempt);
+  board::ShowAttemptNumber(state.attempt);
   DrawRowMarker(state.rowX, kMarkerColour);
   platform::ShowPointer();
 }
 
 }  // namespace
 
-void EvaluateGuess(shell::GameState& state) {
+void EvaluateGuess(board::GameState& state) {
   ui::MessageLines lines = BlankMessageLines(kEvaluationLineWidth);
   if (const auto rejection = RejectionLines(state.level, state.guess)) {
     ui::ShowMessage(*rejection);

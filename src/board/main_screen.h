@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace shell {
+namespace board {
 
 void DrawMainScreen();
 void CapHiddenColumn();
@@ -12,4 +12,4 @@ void ShowAttemptNumber(std::int16_t n);
 // Overprints the attempt number's place in the face colour, before the first number of a game.
 void EraseAttemptNumber();
 
-}  // namespace shell
+}  // namespace board

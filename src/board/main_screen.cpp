@@ -1,17 +1,17 @@
-#include "shell/main_screen.h"
+#include "board/main_screen.h"
 
 #include <string>
 
+#include "board/game_state.h"
 #include "platform/cp437.h"
 #include "platform/graphics.h"
 #include "platform/services.h"
-#include "shell/game_state.h"
 #include "ui/buttons.h"
 #include "ui/colour_fields.h"
 #include "ui/frames.h"
 #include "ui/pegs.h"
 
-namespace shell {
+namespace board {
 namespace {
 
 // Two full blocks: overprinting them in the face colour erases a one- or two-digit number.
@@ -121,4 +121,4 @@ void EraseAttemptNumber() {
   platform::DrawText(490, 420, kEraseBlocks);
 }
 
-}  // namespace shell
+}  // namespace board

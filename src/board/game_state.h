@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace shell {
+namespace board {
 
 // Four colour numbers, top hole to bottom hole; 0 is an empty hole.
 using Combination = std::array<std::int16_t, 4>;
@@ -42,4 +42,4 @@ constexpr int RowCentreX(int n) {
   return 590 - 53 * (n - 1);
 }
 
-}  // namespace shell
+}  // namespace board
