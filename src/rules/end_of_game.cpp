@@ -38,7 +38,7 @@ void ShowHallOfFameBlock(ui::MessageLines& lines) {
   platform::SetDrawingColour(0);
   platform::DrawText(15, kNameY, std::string(36, kFullBlock));
   Click();
-  lines.fill(std::string(37, ' '));
+  lines = ui::BlankMessageLines();
   ui::ClearMessagePanel();
   SetHallOfFameLines(lines);
   ui::ShowMessage(lines);

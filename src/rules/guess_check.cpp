@@ -6,8 +6,6 @@
 namespace rules {
 namespace {
 
-constexpr std::size_t kEvaluationLineWidth = 37;
-
 bool RepeatsAColour(const board::Combination& guess) {
   for (std::size_t i = 0; i < guess.size(); ++i) {
     for (std::size_t j = i + 1; j < guess.size(); ++j) {
@@ -22,7 +20,7 @@ bool AllOneColour(const board::Combination& guess) {
 }
 
 ui::MessageLines LevelIRejection() {
-  ui::MessageLines lines = BlankMessageLines(kEvaluationLineWidth);
+  ui::MessageLines lines = ui::BlankMessageLines();
   lines[0] = "Gleiche Farben kommen in diesem";
   lines[1] = "Modus in einem Zug nicht mehrfach";
   lines[2] = "vor !";
@@ -30,7 +28,7 @@ ui::MessageLines LevelIRejection() {
 }
 
 ui::MessageLines LevelIIRejection() {
-  ui::MessageLines lines = BlankMessageLines(kEvaluationLineWidth);
+  ui::MessageLines lines = ui::BlankMessageLines();
   lines[0] = "Achtung !";
   lines[1] = platform::ToCp437("Diese Kombination ist nicht möglich!");
   lines[2] = platform::ToCp437("Es müßen in einem Zug mindestens zwei");

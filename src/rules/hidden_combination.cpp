@@ -1,6 +1,7 @@
 #include "rules/hidden_combination.h"
 
 #include "board/game_state.h"
+#include "board/geometry.h"
 #include "platform/graphics.h"
 #include "platform/services.h"
 #include "ui/pegs.h"
@@ -8,8 +9,6 @@
 namespace rules {
 namespace {
 
-constexpr int kHiddenColumnX = 45;
-constexpr int kHoleY[] = {210, 250, 290, 330};
 // The pauses of the capping and revealing sequences, the same on every machine.
 constexpr int kCapPauseMs = 50;
 constexpr int kRevealPauseMs = 200;
@@ -33,8 +32,8 @@ bool Acceptable(const board::Combination& hidden, int hole, std::int16_t candida
 }
 
 void CapAgain() {
-  for (int y : kHoleY) {
-    EmptyHoleAt(kHiddenColumnX, y);
+  for (int y : board::kHoleY) {
+    EmptyHoleAt(board::kHiddenColumnX, y);
     platform::PauseMs(kCapPauseMs);
   }
   platform::PasteImage(31, 198, board::Images().coverImage);
@@ -72,11 +71,11 @@ void EmptyHoleAt(int x, int y) {
 
 void RevealHiddenCombination(int c1, int c2, int c3, int c4) {
   platform::HidePointer();
-  for (int y : kHoleY) EmptyHoleAt(kHiddenColumnX, y);
+  for (int y : board::kHoleY) EmptyHoleAt(board::kHiddenColumnX, y);
   const int colours[] = {c1, c2, c3, c4};
   for (int i = 0; i < 4; ++i) {
     if (i > 0) platform::PauseMs(kRevealPauseMs);
-    ui::DrawPeg(kHiddenColumnX, kHoleY[i], colours[i]);
+    ui::DrawPeg(board::kHiddenColumnX, board::kHoleY[i], colours[i]);
   }
   platform::ShowPointer();
 }

@@ -12,16 +12,6 @@
 namespace rules {
 namespace {
 
-constexpr std::size_t kEvaluationLineWidth = 37;
-constexpr int kRowStep = 53;
-constexpr int kMarkerColour = 5;
-constexpr int kFaceColour = 7;
-
-void DrawRowMarker(int rowX, int colour) {
-  platform::SetDrawingColour(colour);
-  platform::DrawRectangle(rowX - 25, 191, rowX + 24, 350);
-}
-
 // Either visiting order with the same chance, so equal scores need not look alike.
 void PlugKeyPins(int rowX, PinCount count) {
   const auto places = KeyPinPlaces(rowX, platform::RandomBelow(2));
@@ -38,19 +28,19 @@ void PlugKeyPins(int rowX, PinCount count) {
 void MoveToNextRow(board::GameState& state) {
   platform::HidePointer();
   state.guess = {0, 0, 0, 0};
-  DrawRowMarker(state.rowX, kFaceColour);
-  ui::DrawEtchedFrame(state.rowX - 25, 190, state.rowX + 23, 348);
-  state.rowX = static_cast<std::int16_t>(state.rowX - kRowStep);
+  board::EraseRowMarker(state.rowX);
+  board::DrawRowFrame(state.rowX);
+  state.rowX = static_cast<std::int16_t>(state.rowX - board::kRowStep);
   ++state.attempt;
   board::ShowAttemptNumber(state.attempt);
-  DrawRowMarker(state.rowX, kMarkerColour);
+  board::DrawRowMarker(state.rowX);
   platform::ShowPointer();
 }
 
 }  // namespace
 
 void EvaluateGuess(board::GameState& state) {
-  ui::MessageLines lines = BlankMessageLines(kEvaluationLineWidth);
+  ui::MessageLines lines = ui::BlankMessageLines();
   if (const auto rejection = RejectionLines(state.level, state.guess)) {
     ui::ShowMessage(*rejection);
     return;

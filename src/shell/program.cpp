@@ -55,9 +55,8 @@ void StartGame(board::GameState& state) {
     }
   }
   state.guess = {0, 0, 0, 0};
-  state.rowX = 590;
-  platform::SetDrawingColour(5);
-  platform::DrawRectangle(state.rowX - 25, 191, state.rowX + 24, 350);
+  state.rowX = board::kFirstRowX;
+  board::DrawRowMarker(state.rowX);
   state.selectedColour = 1;
   ui::DrawPeg(480, 445, 1);
   if (state.trainerMode == 1) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "board/geometry.h"
 #include "platform/graphics.h"
 #include "rules/guess_check.h"
 #include "support/screen_text.h"
@@ -11,8 +12,6 @@
 namespace soak {
 namespace {
 
-constexpr int kHoleY[] = {210, 250, 290, 330};
-constexpr int kHiddenColumnX = 45;
 constexpr int kMarkerColour = 5;
 constexpr int kBlackPin = 5;
 constexpr int kWhitePin = 15;
@@ -27,7 +26,7 @@ int Pixel(int x, int y) {
 board::Combination PegsOfRow(int row) {
   board::Combination pegs{};
   for (int hole = 0; hole < 4; ++hole) {
-    pegs[hole] = static_cast<std::int16_t>(Pixel(board::RowCentreX(row), kHoleY[hole]));
+    pegs[hole] = static_cast<std::int16_t>(Pixel(board::RowCentreX(row), board::kHoleY[hole]));
   }
   return pegs;
 }
@@ -109,7 +108,7 @@ void CheckRow(const board::GameState& state, int row, Report& report) {
 void CheckHiddenColumn(const board::GameState& state, Report& report) {
   bool covered = true, revealed = true;
   for (int hole = 0; hole < 4; ++hole) {
-    const int centre = Pixel(kHiddenColumnX, kHoleY[hole]);
+    const int centre = Pixel(board::kHiddenColumnX, board::kHoleY[hole]);
     covered = covered && centre == kCoveredPegCentre;
     revealed = revealed && centre == state.hiddenCombination[hole];
   }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "board/geometry.h"
 #include "board_check.h"
 #include "halloffame/table.h"
 #include "platform/graphics.h"
@@ -44,7 +45,6 @@ constexpr std::size_t kShotsKept = 5;
 constexpr std::int64_t kPlenty = 1'000'000'000;
 
 constexpr int kPegColours[] = {1, 2, 4, 5, 14, 15};
-constexpr int kHoleY[] = {210, 250, 290, 330};
 
 // Widget boxes, inclusive and a pixel inside the edges the hit tests exclude.
 struct Box {
@@ -242,7 +242,8 @@ void Player::PlayRandomExtra() {
   }
   // A hole of the current row: the right button takes a peg out, the left puts one in.
   const int buttons = choice < 88 ? 2 : 1;
-  ClickInBox(state.rowX - 9, kHoleY[hole] - 9, state.rowX + 9, kHoleY[hole] + 9, buttons);
+  ClickInBox(state.rowX - 9, board::kHoleY[hole] - 9, state.rowX + 9, board::kHoleY[hole] + 9,
+             buttons);
 }
 
 board::Combination Player::PlanGuess() {
@@ -274,7 +275,7 @@ void Player::PlayGuess() {
       const Box field = ColourField(FieldIndex(plan_[hole]));
       return ClickInBox(field.left, field.top, field.right, field.bottom);
     }
-    const int y = kHoleY[hole];
+    const int y = board::kHoleY[hole];
     return ClickInBox(state.rowX - 9, y - 9, state.rowX + 9, y + 9);
   }
 }
