@@ -1,0 +1,518 @@
+// The row-wise primitives against the plain per-pixel code they replaced, kept here as the
+// reference: random operation sequences (in the graphics fuzz target's input format) and the
+// fuzz seeds are drawn both ways, and after every operation the two pictures (and every
+// captured image) must agree byte for byte.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#include "platform/font_data.h"
+#include "platform/graphics.h"
+
+namespace platform {
+namespace {
+
+// ---- The reference: per-pixel code on a picture of its own, reading the drawing state.
+
+struct RefClip {
+  std::int64_t left, top, right, bottom;
+  bool Contains(std::int64_t x, std::int64_t y) const {
+    return x >= left && x <= right && y >= top && y <= bottom;
+  }
+  bool Touches(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) const {
+    return x2 >= left && x1 <= right && y2 >= top && y1 <= bottom;
+  }
+};
+
+RefClip ActiveRefClip() {
+  const DrawingArea v = CurrentDrawingArea();
+  if (v.clip) return {v.left, v.top, v.right, v.bottom};
+  return {0, 0, kScreenWidth - 1, kScreenHeight - 1};
+}
+
+class RefTarget {
+ public:
+  explicit RefTarget(ScreenPixels& pixels) : pixels_(pixels), clip_(ActiveRefClip()) {
+    const DrawingArea v = CurrentDrawingArea();
+    originX_ = v.left;
+    originY_ = v.top;
+  }
+  std::int64_t originX() const { return originX_; }
+  std::int64_t originY() const { return originY_; }
+  const RefClip& clip() const { return clip_; }
+  ScreenPixels& pixels() { return pixels_; }
+  void Plot(std::int64_t x, std::int64_t y, std::uint8_t colour) {
+    if (clip_.Contains(x, y)) pixels_[y * kScreenWidth + x] = colour;
+  }
+  void Span(std::int64_t x1, std::int64_t x2, std::int64_t y, std::uint8_t colour) {
+    if (x1 > x2) std::swap(x1, x2);
+    for (std::int64_t x = x1; x <= x2; ++x) Plot(x, y, colour);
+  }
+  int PixelAt(std::int64_t x, std::int64_t y) const {
+    const std::int64_t ax = originX_ + x, ay = originY_ + y;
+    if (ax < 0 || ay < 0 || ax >= kScreenWidth || ay >= kScreenHeight) return 0;
+    return pixels_[ay * kScreenWidth + ax];
+  }
+
+ private:
+  ScreenPixels& pixels_;
+  RefClip clip_;
+  std::int64_t originX_, originY_;
+};
+
+constexpr std::int64_t kRefLargestImage = 65535;
+
+std::int64_t RefPlaneBytes(std::int64_t width) {
+  return (width + 7) / 8;
+}
+std::int64_t RefBytesFor(std::int64_t width, std::int64_t height) {
+  if (width > 8 * kRefLargestImage || height > kRefLargestImage) return 0;
+  const std::int64_t bytes = 6 + 4 * RefPlaneBytes(width) * height;
+  return bytes > kRefLargestImage ? 0 : bytes;
+}
+
+std::vector<std::uint8_t> RefCapture(ScreenPixels& pixels, int left, int top, int right,
+                                     int bottom) {
+  std::int64_t l = left, t = top, r = right, b = bottom;
+  if (l > r) std::swap(l, r);
+  if (t > b) std::swap(t, b);
+  const std::int64_t width = r - l + 1, height = b - t + 1;
+  const std::int64_t bytes = RefBytesFor(width, height);
+  std::vector<std::uint8_t> image(static_cast<std::size_t>(bytes), 0);
+  if (bytes == 0) return image;
+  image[0] = static_cast<std::uint8_t>(width & 0xFF);
+  image[1] = static_cast<std::uint8_t>((width >> 8) & 0xFF);
+  image[2] = static_cast<std::uint8_t>(height & 0xFF);
+  image[3] = static_cast<std::uint8_t>((height >> 8) & 0xFF);
+  const RefTarget source(pixels);
+  const std::int64_t planeBytes = RefPlaneBytes(width);
+  std::uint8_t* row = image.data() + 6;
+  for (std::int64_t y = 0; y < height; ++y, row += 4 * planeBytes) {
+    for (std::int64_t x = 0; x < width; ++x) {
+      const int colour = source.PixelAt(l + x, t + y);
+      const std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
+      for (int plane = 0; plane < 4; ++plane) {
+        if (colour & (1 << plane)) row[plane * planeBytes + x / 8] |= bit;
+      }
+    }
+  }
+  return image;
+}
+
+void RefPaste(ScreenPixels& pixels, int x, int y, const std::vector<std::uint8_t>& image) {
+  if (image.size() < 6) return;
+  const std::int64_t width = image[0] | (image[1] << 8);
+  const std::int64_t height = image[2] | (image[3] << 8);
+  if (width == 0 || height == 0) return;
+  if (RefBytesFor(width, height) != static_cast<std::int64_t>(image.size())) return;
+  RefTarget target(pixels);
+  const std::int64_t left = target.originX() + x, top = target.originY() + y;
+  const std::int64_t planeBytes = RefPlaneBytes(width);
+  const std::uint8_t* row = image.data() + 6;
+  for (std::int64_t py = 0; py < height; ++py, row += 4 * planeBytes) {
+    for (std::int64_t px = 0; px < width; ++px) {
+      const std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> (px % 8));
+      int colour = 0;
+      for (int plane = 0; plane < 4; ++plane) {
+        if (row[plane * planeBytes + px / 8] & bit) colour |= 1 << plane;
+      }
+      target.Plot(left + px, top + py, static_cast<std::uint8_t>(colour));
+    }
+  }
+}
+
+// A 4-connected flood fill one pixel at a time, a mask recording what has been reached.
+void RefFill(ScreenPixels& pixels, int x, int y, int border) {
+  RefTarget target(pixels);
+  const RefClip c = target.clip();
+  const std::int64_t sx = target.originX() + x, sy = target.originY() + y;
+  const std::uint8_t borderColour = static_cast<std::uint8_t>(border & 15);
+  const std::uint8_t colour = static_cast<std::uint8_t>(FillColour());
+  if (!c.Contains(sx, sy) || pixels[sy * kScreenWidth + sx] == borderColour) return;
+  std::vector<std::uint8_t> reached(pixels.size(), 0);
+  auto open = [&](std::int64_t px, std::int64_t py) {
+    const std::size_t i = static_cast<std::size_t>(py * kScreenWidth + px);
+    return c.Contains(px, py) && !reached[i] && pixels[i] != borderColour;
+  };
+  std::vector<std::pair<std::int64_t, std::int64_t>> stack{{sx, sy}};
+  reached[sy * kScreenWidth + sx] = 1;
+  while (!stack.empty()) {
+    const auto [px, py] = stack.back();
+    stack.pop_back();
+    pixels[py * kScreenWidth + px] = colour;
+    for (const auto& [nx, ny] : {std::pair{px - 1, py}, {px + 1, py}, {px, py - 1}, {px, py + 1}}) {
+      if (!open(nx, ny)) continue;
+      reached[ny * kScreenWidth + nx] = 1;
+      stack.push_back({nx, ny});
+    }
+  }
+}
+
+void RefClearDrawingArea(ScreenPixels& pixels) {
+  const DrawingArea v = CurrentDrawingArea();
+  for (int y = v.top; y <= v.bottom; ++y) {
+    for (int x = v.left; x <= v.right; ++x) {
+      pixels[y * kScreenWidth + x] = static_cast<std::uint8_t>(BackgroundColour());
+    }
+  }
+}
+
+bool StrokedFontSelected() {
+  return TextFont() == kTriplexFont || TextFont() == kGothicFont;
+}
+
+void RefBitmapText(ScreenPixels& pixels, int x, int y, const std::string& text) {
+  RefTarget target(pixels);
+  const int scale = std::clamp(TextSize(), 1, 10);
+  const std::int64_t width = static_cast<std::int64_t>(text.size()) * 8 * scale;
+  const std::int64_t height = 8 * scale;
+  std::int64_t left = target.originX() + x;
+  if (TextHorizontalJustify() == kCentreText) left -= width / 2;
+  if (TextHorizontalJustify() == kRightText) left -= width;
+  std::int64_t top = target.originY() + y;
+  if (TextVerticalJustify() == kBottomText) top -= height - 1;
+  if (TextVerticalJustify() == kCentreTextVertically) top -= height / 2;
+  const std::uint8_t colour = static_cast<std::uint8_t>(DrawingColour());
+  for (unsigned char c : text) {
+    for (int row = 0; row < 8; ++row) {
+      for (int column = 0; column < 8; ++column) {
+        if (!(fonts::kBitmapGlyphs[c][row] & (0x80 >> column))) continue;
+        for (int dy = 0; dy < scale; ++dy) {
+          for (int dx = 0; dx < scale; ++dx) {
+            target.Plot(left + column * scale + dx, top + row * scale + dy, colour);
+          }
+        }
+      }
+    }
+    left += 8 * scale;
+  }
+}
+
+// ---- Drawing both ways.
+
+// Decodes operations as the graphics fuzz target does and draws each on the screen and, for
+// the primitives with a reference, on `expected` too. Everything else is drawn once and
+// taken over into `expected`.
+class Differential {
+ public:
+  explicit Differential(const std::vector<std::uint8_t>& input)
+      : input_(input), in_(input_.data(), input_.size()) {
+    fuzzsupport::FreshDevice();
+    expected_ = Screen();
+  }
+
+  // Runs up to 48 operations; the first difference fails the test with what was drawn.
+  void Run(const std::string& name) {
+    for (int n = 0; n < 48 && !in_.Empty(); ++n) {
+      const std::string what = Step();
+      if (std::memcmp(expected_.data(), Screen().data(), expected_.size()) != 0) {
+        ADD_FAILURE() << name << ": operation " << n << " (" << what << ") " << FirstDifference();
+        return;
+      }
+      if (!imagesAgree_) {
+        ADD_FAILURE() << name << ": operation " << n << " (" << what << ") captured differently";
+        return;
+      }
+    }
+  }
+
+ private:
+  std::string FirstDifference() const {
+    for (std::size_t i = 0; i < expected_.size(); ++i) {
+      if (expected_[i] != Screen()[i]) {
+        return "differs first at (" + std::to_string(i % kScreenWidth) + ", " +
+               std::to_string(i / kScreenWidth) + "): " + std::to_string(Screen()[i]) +
+               " instead of " + std::to_string(expected_[i]);
+      }
+    }
+    return "";
+  }
+
+  std::vector<std::uint8_t> Capture(int l, int t, int r, int b) {
+    std::vector<std::uint8_t> image;
+    CaptureImage(l, t, r, b, image);
+    if (image != RefCapture(expected_, l, t, r, b)) imagesAgree_ = false;
+    return image;
+  }
+
+  void TakeOver() { expected_ = Screen(); }
+
+  std::string Step() {
+    auto c = [this] { return in_.Coordinate(); };
+    switch (in_.Byte() % 23) {
+      case 0: {
+        const int l = c(), t = c(), r = c(), b = c();
+        SetDrawingArea(l, t, r, b, in_.Flag());
+        return "viewport";
+      }
+      case 1:
+        SetDrawingColour(c());
+        return "colour";
+      case 2:
+        SetSolidFill(c());
+        return "fill colour";
+      case 3:
+        SetBackgroundColour(c());
+        return "background";
+      case 4: {
+        const int font = c(), size = c();
+        SelectFont(font, size);
+        return "font";
+      }
+      case 5: {
+        const int h = c(), v = c();
+        AlignText(h, v);
+        return "alignment";
+      }
+      case 6: {
+        const int reg = c(), r = c(), g = c(), b = c();
+        LoadColourRegister(reg, r, g, b);
+        const int number = c(), shown = c();
+        ShowRegisterForNumber(number, shown);
+        c();
+        c();
+        return "colour table";
+      }
+      case 7: {
+        const int x = c(), y = c(), colour = c();
+        SetPixel(x, y, colour);
+        TakeOver();
+        return "pixel";
+      }
+      case 8: {
+        const int x = c(), y = c();
+        PixelAt(x, y);
+        return "pixel read";
+      }
+      case 9: {
+        const int x1 = c(), y1 = c(), x2 = c(), y2 = c();
+        DrawLine(x1, y1, x2, y2);
+        TakeOver();
+        return "line";
+      }
+      case 10: {
+        const int l = c(), t = c(), r = c(), b = c();
+        DrawRectangle(l, t, r, b);
+        TakeOver();
+        return "rectangle";
+      }
+      case 11: {
+        const int x = c(), y = c(), r = c();
+        DrawCircle(x, y, r);
+        TakeOver();
+        return "circle";
+      }
+      case 12: {
+        const int x = c(), y = c(), s = c(), e = c(), r = c();
+        DrawArc(x, y, s, e, r);
+        TakeOver();
+        return "arc";
+      }
+      case 13: {
+        const int x = c(), y = c(), s = c(), e = c(), rx = c(), ry = c();
+        DrawEllipticArc(x, y, s, e, rx, ry);
+        TakeOver();
+        return "elliptic arc";
+      }
+      case 14: {
+        const int x = c(), y = c(), rx = c(), ry = c();
+        DrawFilledEllipse(x, y, rx, ry);
+        TakeOver();
+        return "filled ellipse";
+      }
+      case 15: {
+        const int x = c(), y = c(), border = c();
+        RefFill(expected_, x, y, border);
+        FillEnclosedArea(x, y, border);
+        return "flood fill (" + std::to_string(x) + ", " + std::to_string(y) + ") border " +
+               std::to_string(border);
+      }
+      case 16:
+      case 17: {
+        const int x = c(), y = c();
+        const std::string text = in_.Text(64);
+        if (StrokedFontSelected()) {
+          DrawText(x, y, text);
+          TakeOver();
+          return "stroked text";
+        }
+        RefBitmapText(expected_, x, y, text);
+        DrawText(x, y, text);
+        return "bitmap text at (" + std::to_string(x) + ", " + std::to_string(y) + ") size " +
+               std::to_string(TextSize());
+      }
+      case 18:
+        RefClearDrawingArea(expected_);
+        ClearDrawingArea();
+        return "clear viewport";
+      case 19: {
+        const int x = c(), y = c();
+        std::vector<std::uint8_t> image;
+        if (in_.Flag()) {
+          const int l = c(), t = c(), r = c(), b = c();
+          image = Capture(l, t, r, b);
+          if (!image.empty() && in_.Flag()) image[in_.Byte() % image.size()] ^= in_.Byte();
+        } else {
+          const std::string bytes = in_.Text(255);
+          image.assign(bytes.begin(), bytes.end());
+        }
+        RefPaste(expected_, x, y, image);
+        PasteImage(x, y, image);
+        return "paste at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+      }
+      case 20: {
+        const int l = c(), t = c(), r = c(), b = c();
+        const std::vector<std::uint8_t> image = Capture(l, t, r, b);
+        RefPaste(expected_, std::min(l, r), std::min(t, b), image);
+        PasteImage(std::min(l, r), std::min(t, b), image);
+        return "capture and paste back";
+      }
+      case 21:
+        ClearScreen();
+        TakeOver();
+        return "clear screen";
+      default:
+        ResetDrawingState();
+        return "reset";
+    }
+  }
+
+  std::vector<std::uint8_t> input_;
+  fuzzsupport::Reader in_;
+  ScreenPixels expected_{};
+  bool imagesAgree_ = true;
+};
+
+// Plain random bytes: every operation, mostly near the screen, now and then extreme.
+std::vector<std::uint8_t> RandomBytes(std::mt19937& random) {
+  std::uniform_int_distribution<int> byte(0, 255), length(16, 1200);
+  std::vector<std::uint8_t> input(static_cast<std::size_t>(length(random)));
+  for (std::uint8_t& b : input) b = static_cast<std::uint8_t>(byte(random));
+  return input;
+}
+
+// Writes the input format's values, for sequences that random bytes rarely make: every text
+// size, small viewports, images and fills that cross the viewport's and the screen's edges.
+class Encoder {
+ public:
+  void Op(int op) { bytes_.push_back(static_cast<std::uint8_t>(op)); }
+  void Coordinate(int value) {  // -120 .. 775
+    bytes_.push_back(static_cast<std::uint8_t>((value + 120) / 4));
+    bytes_.push_back(static_cast<std::uint8_t>((value + 120) % 4));
+  }
+  void Flag(bool on) { bytes_.push_back(on ? 1 : 0); }
+  void Byte(int value) { bytes_.push_back(static_cast<std::uint8_t>(value)); }
+  std::vector<std::uint8_t> bytes_;
+};
+
+std::vector<std::uint8_t> ShapedSequence(std::mt19937& random) {
+  auto pick = [&random](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  Encoder e;
+  for (int n = 0; n < 48; ++n) {
+    switch (pick(0, 9)) {
+      case 0: {  // a viewport, often small and near an edge
+        const int l = pick(-10, 600), t = pick(-10, 440);
+        e.Op(0);
+        for (int v : {l, t, l + pick(0, 120), t + pick(0, 90)}) e.Coordinate(v);
+        e.Flag(pick(0, 3) != 0);
+        break;
+      }
+      case 1:
+        e.Op(pick(1, 3));
+        e.Coordinate(pick(0, 15));
+        break;
+      case 2:
+        e.Op(4);
+        e.Coordinate(pick(0, 3) == 0 ? kGothicFont : kBitmapFont);
+        e.Coordinate(pick(0, 11));
+        e.Op(5);
+        e.Coordinate(pick(0, 2));
+        e.Coordinate(pick(0, 2));
+        break;
+      case 3: {  // outlines for the fills to stop at
+        e.Op(pick(0, 1) ? 10 : 14);
+        for (int i = 0; i < 4; ++i) e.Coordinate(pick(-60, 700) / (i < 2 ? 1 : 4));
+        break;
+      }
+      case 4:
+        e.Op(15);
+        e.Coordinate(pick(-5, 645));
+        e.Coordinate(pick(-5, 485));
+        e.Coordinate(pick(0, 15));
+        break;
+      case 5: {
+        e.Op(16);
+        e.Coordinate(pick(-100, 700));
+        e.Coordinate(pick(-100, 500));
+        const int length = pick(0, 12);
+        e.Byte(length);
+        for (int i = 0; i < length; ++i) e.Byte(pick(0, 255));
+        break;
+      }
+      case 6: {  // capture anywhere, paste anywhere, sometimes with a flipped byte
+        e.Op(19);
+        e.Coordinate(pick(-100, 700));
+        e.Coordinate(pick(-60, 500));
+        e.Flag(true);
+        const int l = pick(-30, 660), t = pick(-30, 500);
+        for (int v : {l, t, l + pick(-40, 200), t + pick(-10, 60)}) e.Coordinate(v);
+        e.Flag(pick(0, 3) == 0);
+        e.Byte(pick(0, 255));
+        e.Byte(pick(0, 255));
+        break;
+      }
+      case 7: {
+        e.Op(20);
+        const int l = pick(-30, 660), t = pick(-30, 500);
+        for (int v : {l, t, l + pick(-40, 300), t + pick(-10, 100)}) e.Coordinate(v);
+        break;
+      }
+      case 8:
+        e.Op(pick(0, 5) == 0 ? 18 : 9);
+        for (int i = 0; i < 4; ++i) e.Coordinate(pick(-100, 700));
+        break;
+      default:
+        e.Op(7);
+        e.Coordinate(pick(-2, 641));
+        e.Coordinate(pick(-2, 481));
+        e.Coordinate(pick(0, 15));
+        break;
+    }
+  }
+  return e.bytes_;
+}
+
+TEST(RasterDifferentialTest, RandomSequencesDrawTheSamePicturesAsThePerPixelCode) {
+  std::mt19937 random(20261220);
+  for (int sequence = 0; sequence < 300 && !::testing::Test::HasFailure(); ++sequence) {
+    Differential(RandomBytes(random)).Run("random bytes " + std::to_string(sequence));
+    Differential(ShapedSequence(random)).Run("shaped sequence " + std::to_string(sequence));
+  }
+}
+
+TEST(RasterDifferentialTest, FuzzSeedsDrawTheSamePicturesAsThePerPixelCode) {
+  const std::filesystem::path seeds =
+      std::filesystem::path(KOLORIX_SOURCE_DIR) / "tests/fuzz/corpus/graphics";
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(seeds)) {
+    std::ifstream file(entry.path(), std::ios::binary);
+    const std::vector<std::uint8_t> input{std::istreambuf_iterator<char>(file), {}};
+    Differential(input).Run(entry.path().filename().string());
+    ++files;
+  }
+  EXPECT_GT(files, 0);
+}
+
+}  // namespace
+}  // namespace platform
