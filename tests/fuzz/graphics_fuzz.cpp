@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,18 @@ Rect ActiveClip() {
   return {0, 0, platform::MaxX(), platform::MaxY()};
 }
 
+// The high four bits of every pixel gathered 64 pixels a step: a loop of one comparison
+// per pixel is most of an input's time under the fuzzer's comparison tracing.
 bool AllColourNumbers() {
-  return std::all_of(platform::Screen().begin(), platform::Screen().end(),
-                     [](std::uint8_t c) { return c < 16; });
+  const platform::ScreenPixels& screen = platform::Screen();
+  static_assert(sizeof screen % 64 == 0);
+  std::uint64_t high = 0;
+  for (std::size_t i = 0; i < screen.size(); i += 64) {
+    std::uint64_t words[8];
+    std::memcpy(words, screen.data() + i, sizeof words);
+    for (std::uint64_t word : words) high |= word;
+  }
+  return (high & 0xF0F0F0F0F0F0F0F0) == 0;
 }
 
 // An image of any shape: captured from the screen (often the right size for its header),
