@@ -33,6 +33,8 @@ class Target {
   }
   // Span [x1, x2] on row y, clipped.
   void Span(std::int64_t x1, std::int64_t x2, std::int64_t y, std::uint8_t colour);
+  // Column x from row y1 to row y2 (y1 <= y2), clipped.
+  void Column(std::int64_t x, std::int64_t y1, std::int64_t y2, std::uint8_t colour);
   std::uint8_t* pixels() { return pixels_; }
 
  private:

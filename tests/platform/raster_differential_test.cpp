@@ -166,6 +166,95 @@ void RefClearDrawingArea(ScreenPixels& pixels) {
   }
 }
 
+// The line as walked before: every step of the whole line's visible stretch, found by
+// binary searches on the minor offset, each pixel plotted through the clip check.
+struct RefQuotientRemainder {
+  std::int64_t quotient, remainder;
+};
+
+RefQuotientRemainder RefMulAddDiv(std::int64_t a, std::int64_t b, std::int64_t add,
+                                  std::int64_t divisor) {
+  constexpr int kShift = 18;
+  const std::int64_t high = b >> kShift, low = b & ((std::int64_t{1} << kShift) - 1);
+  const std::int64_t q1 = a * high / divisor, r1 = a * high % divisor;
+  const std::int64_t rest = (r1 << kShift) + a * low + add;
+  return {(q1 << kShift) + rest / divisor, rest % divisor};
+}
+
+struct RefLineWalk {
+  std::int64_t major, minor;
+  std::int64_t OffsetAt(std::int64_t i) const {
+    if (major == 0) return 0;
+    return RefMulAddDiv(2 * i, minor, major, 2 * major).quotient;
+  }
+  std::int64_t FirstReaching(std::int64_t lo, std::int64_t hi, std::int64_t offset) const {
+    while (lo <= hi) {
+      const std::int64_t mid = lo + (hi - lo) / 2;
+      if (OffsetAt(mid) >= offset) {
+        hi = mid - 1;
+      } else {
+        lo = mid + 1;
+      }
+    }
+    return lo;
+  }
+};
+
+void RefRasterLine(RefTarget& target, std::int64_t x1, std::int64_t y1, std::int64_t x2,
+                   std::int64_t y2, std::uint8_t colour) {
+  if (!target.clip().Touches(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2),
+                             std::max(y1, y2))) {
+    return;
+  }
+  const bool swapped = std::abs(y2 - y1) > std::abs(x2 - x1);
+  if (swapped) {
+    std::swap(x1, y1);
+    std::swap(x2, y2);
+  }
+  if (x1 > x2) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const RefLineWalk walk{x2 - x1, std::abs(y2 - y1)};
+  const int minorStep = y2 >= y1 ? 1 : -1;
+  const RefClip& c = target.clip();
+  const std::int64_t majorLo = swapped ? c.top : c.left, majorHi = swapped ? c.bottom : c.right;
+  const std::int64_t minorLo = swapped ? c.left : c.top, minorHi = swapped ? c.right : c.bottom;
+  std::int64_t first = std::max<std::int64_t>(0, majorLo - x1);
+  std::int64_t last = std::min(walk.major, majorHi - x1);
+  if (first > last) return;
+  const std::int64_t offsetLo = minorStep > 0 ? minorLo - y1 : y1 - minorHi;
+  const std::int64_t offsetHi = minorStep > 0 ? minorHi - y1 : y1 - minorLo;
+  first = walk.FirstReaching(first, last, offsetLo);
+  last = walk.FirstReaching(first, last, offsetHi + 1) - 1;
+  for (std::int64_t i = first; i <= last; ++i) {
+    const std::int64_t major = x1 + i, minor = y1 + minorStep * walk.OffsetAt(i);
+    if (swapped) {
+      target.Plot(minor, major, colour);
+    } else {
+      target.Plot(major, minor, colour);
+    }
+  }
+}
+
+void RefLine(ScreenPixels& pixels, int x1, int y1, int x2, int y2) {
+  RefTarget target(pixels);
+  const std::int64_t ox = target.originX(), oy = target.originY();
+  RefRasterLine(target, ox + x1, oy + y1, ox + x2, oy + y2,
+                static_cast<std::uint8_t>(DrawingColour()));
+}
+
+void RefRectangle(ScreenPixels& pixels, int left, int top, int right, int bottom) {
+  RefTarget target(pixels);
+  const std::int64_t l = target.originX() + left, r = target.originX() + right;
+  const std::int64_t t = target.originY() + top, b = target.originY() + bottom;
+  const std::uint8_t colour = static_cast<std::uint8_t>(DrawingColour());
+  RefRasterLine(target, l, t, r, t, colour);
+  RefRasterLine(target, r, t, r, b, colour);
+  RefRasterLine(target, r, b, l, b, colour);
+  RefRasterLine(target, l, b, l, t, colour);
+}
+
 bool StrokedFontSelected() {
   return TextFont() == kTriplexFont || TextFont() == kGothicFont;
 }
@@ -295,14 +384,15 @@ class Differential {
       }
       case 9: {
         const int x1 = c(), y1 = c(), x2 = c(), y2 = c();
+        RefLine(expected_, x1, y1, x2, y2);
         DrawLine(x1, y1, x2, y2);
-        TakeOver();
-        return "line";
+        return "line (" + std::to_string(x1) + ", " + std::to_string(y1) + ") to (" +
+               std::to_string(x2) + ", " + std::to_string(y2) + ")";
       }
       case 10: {
         const int l = c(), t = c(), r = c(), b = c();
+        RefRectangle(expected_, l, t, r, b);
         DrawRectangle(l, t, r, b);
-        TakeOver();
         return "rectangle";
       }
       case 11: {
