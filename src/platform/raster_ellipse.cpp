@@ -7,6 +7,7 @@
 // never stray from the full figure. Angles are parametric: angle t lies at
 // (xRadius cos t, -yRadius sin t) from the centre, upwards on the screen for 90 degrees.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -31,6 +32,7 @@ struct Offset {
 std::vector<Offset> QuarterOutline(std::int64_t rx, std::int64_t ry) {
   const std::int64_t rx2 = rx * rx, ry2 = ry * ry;
   std::vector<Offset> points;
+  points.reserve(static_cast<std::size_t>(rx + ry + 1));  // every step moves x or y
   std::int64_t x = 0, y = ry;
   std::int64_t px = 0, py = 2 * rx2 * y;
   auto emit = [&] {
@@ -122,6 +124,43 @@ double ParametricAngle(const Offset& o, std::int64_t rx, std::int64_t ry) {
   return Mod360(a * 180.0 / std::numbers::pi);
 }
 
+// A ring with the parametric angle of each of its pixels (worked out when an arc first
+// needs them). The game draws the same few figures over and over, so the rings of the radii
+// drawn last are kept; large ones are not, so the kept ones stay small.
+struct Ring {
+  std::int64_t rx = -1, ry = -1;
+  std::vector<Offset> points;
+  std::vector<double> angles;
+};
+
+constexpr std::size_t kKeptRings = 16;
+constexpr std::size_t kLargestKeptRing = 8192;
+
+Ring& RingFor(std::int64_t rx, std::int64_t ry, bool withAngles) {
+  static std::array<Ring, kKeptRings> kept;
+  static std::size_t next = 0;
+  static Ring uncached;
+  Ring* ring = nullptr;
+  for (Ring& r : kept) {
+    if (r.rx == rx && r.ry == ry) ring = &r;
+  }
+  if (ring == nullptr) {
+    const bool keep = 4 * static_cast<std::size_t>(rx + ry + 1) <= kLargestKeptRing;
+    ring = keep ? &kept[next++ % kKeptRings] : &uncached;
+    ring->rx = keep ? rx : -1;
+    ring->ry = keep ? ry : -1;
+    ring->points = FullOutline(rx, ry);
+    ring->angles.clear();
+  }
+  if (withAngles && ring->angles.empty()) {
+    ring->angles.resize(ring->points.size());
+    for (std::size_t i = 0; i < ring->points.size(); ++i) {
+      ring->angles[i] = ParametricAngle(ring->points[i], rx, ry);
+    }
+  }
+  return *ring;
+}
+
 // The ring index whose angle is nearest to `angle`; the first of equals.
 std::size_t NearestIndex(const std::vector<double>& angles, double angle) {
   std::size_t best = 0;
@@ -137,13 +176,13 @@ std::size_t NearestIndex(const std::vector<double>& angles, double angle) {
   return best;
 }
 
-void PlotRingStretch(Target& target, std::int64_t cx, std::int64_t cy,
-                     const std::vector<Offset>& ring, std::int64_t rx, std::int64_t ry,
-                     const AngleRange& range, std::uint8_t colour) {
+void PlotRingStretch(Target& target, std::int64_t cx, std::int64_t cy, std::int64_t rx,
+                     std::int64_t ry, const AngleRange& range, std::uint8_t colour) {
+  const Ring& cached = RingFor(rx, ry, !range.full);
+  const std::vector<Offset>& ring = cached.points;
   std::size_t first = 0, count = ring.size();
   if (!range.full) {
-    std::vector<double> angles(ring.size());
-    for (std::size_t i = 0; i < ring.size(); ++i) angles[i] = ParametricAngle(ring[i], rx, ry);
+    const std::vector<double>& angles = cached.angles;
     first = NearestIndex(angles, range.start);
     const std::size_t last = NearestIndex(angles, range.end());
     count = (last + ring.size() - first) % ring.size() + 1;
@@ -192,7 +231,7 @@ void PlotArc(Target& target, std::int64_t cx, std::int64_t cy, std::int64_t rx, 
     PlotFlatArc(target, cx, cy, rx, ry, range, colour);
     return;
   }
-  PlotRingStretch(target, cx, cy, FullOutline(rx, ry), rx, ry, range, colour);
+  PlotRingStretch(target, cx, cy, rx, ry, range, colour);
 }
 
 }  // namespace
@@ -233,7 +272,7 @@ void DrawFilledEllipse(int x, int y, int xRadius, int yRadius) {
     target.Span(cx - widest[dy], cx + widest[dy], cy + dy, inside);
     if (dy != 0) target.Span(cx - widest[dy], cx + widest[dy], cy - dy, inside);
   }
-  PlotRingStretch(target, cx, cy, FullOutline(xRadius, yRadius), xRadius, yRadius, whole, outline);
+  PlotRingStretch(target, cx, cy, xRadius, yRadius, whole, outline);
 }
 
 }  // namespace platform
