@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics_internal.h"
@@ -78,18 +79,19 @@ std::vector<Offset> QuarterOutline(std::int64_t rx, std::int64_t ry) {
 // The whole ring, counter-clockwise on the screen from angle 0, each pixel once.
 std::vector<Offset> FullOutline(std::int64_t rx, std::int64_t ry) {
   const std::vector<Offset> q = QuarterOutline(rx, ry);
-  std::vector<Offset> ring;
-  ring.reserve(q.size() * 4);
-  for (const Offset& o : q) ring.push_back({o.x, -o.y});
+  std::vector<Offset> ring(q.size() * 4);
+  std::size_t n = 0;
+  for (const Offset& o : q) ring[n++] = {o.x, -o.y};
   for (auto it = q.rbegin(); it != q.rend(); ++it) {
-    if (it->x != 0) ring.push_back({-it->x, -it->y});
+    if (it->x != 0) ring[n++] = {-it->x, -it->y};
   }
   for (const Offset& o : q) {
-    if (o.y != 0) ring.push_back({-o.x, o.y});
+    if (o.y != 0) ring[n++] = {-o.x, o.y};
   }
   for (auto it = q.rbegin(); it != q.rend(); ++it) {
-    if (it->x != 0 && it->y != 0) ring.push_back({it->x, it->y});
+    if (it->x != 0 && it->y != 0) ring[n++] = {it->x, it->y};
   }
+  ring.resize(n);
   return ring;
 }
 
@@ -161,19 +163,28 @@ Ring& RingFor(std::int64_t rx, std::int64_t ry, bool withAngles) {
   return *ring;
 }
 
-// The ring index whose angle is nearest to `angle`; the first of equals.
-std::size_t NearestIndex(const std::vector<double>& angles, double angle) {
-  std::size_t best = 0;
-  double bestDistance = 1e9;
+// The ring indices whose angles are nearest to `a` and to `b`; the first of equals. Both in
+// one pass, as the rings of large figures are long.
+std::pair<std::size_t, std::size_t> NearestIndices(const std::vector<double>& angles, double a,
+                                                   double b) {
+  std::size_t bestA = 0, bestB = 0;
+  double distanceA = 1e9, distanceB = 1e9;
+  auto distance = [](double angle, double target) {
+    const double d = std::abs(angle - target);
+    return std::min(d, 360.0 - d);
+  };
   for (std::size_t i = 0; i < angles.size(); ++i) {
-    const double d = std::abs(angles[i] - angle);
-    const double distance = std::min(d, 360.0 - d);
-    if (distance < bestDistance) {
-      bestDistance = distance;
-      best = i;
+    const double da = distance(angles[i], a), db = distance(angles[i], b);
+    if (da < distanceA) {
+      distanceA = da;
+      bestA = i;
+    }
+    if (db < distanceB) {
+      distanceB = db;
+      bestB = i;
     }
   }
-  return best;
+  return {bestA, bestB};
 }
 
 void PlotRingStretch(Target& target, std::int64_t cx, std::int64_t cy, std::int64_t rx,
@@ -182,16 +193,14 @@ void PlotRingStretch(Target& target, std::int64_t cx, std::int64_t cy, std::int6
   const std::vector<Offset>& ring = cached.points;
   std::size_t first = 0, count = ring.size();
   if (!range.full) {
-    const std::vector<double>& angles = cached.angles;
-    first = NearestIndex(angles, range.start);
-    const std::size_t last = NearestIndex(angles, range.end());
+    const auto [start, last] = NearestIndices(cached.angles, range.start, range.end());
+    first = start;
     count = (last + ring.size() - first) % ring.size() + 1;
     // Nearly full arcs whose two ends land on one pixel are the whole ring.
     if (count == 1 && range.sweep > 180) count = ring.size();
   }
-  for (std::size_t k = 0; k < count; ++k) {
-    const Offset& o = ring[(first + k) % ring.size()];
-    target.Plot(cx + o.x, cy + o.y, colour);
+  for (std::size_t k = 0, i = first; k < count; ++k, i = i + 1 == ring.size() ? 0 : i + 1) {
+    target.Plot(cx + ring[i].x, cy + ring[i].y, colour);
   }
 }
 

@@ -91,6 +91,13 @@ class SpanFill {
   // The first column in [from, to] of row `row` whose openness is `open`; to + 1 if none.
   std::int32_t Find(const std::uint8_t* row, std::int32_t from, std::int32_t to, bool open) const {
     std::int32_t i = from;
+    // Long runs are passed over 64 pixels a step.
+    for (; i + 63 <= to; i += 64) {
+      const Lanes16 c0 = Closed16(row + i), c1 = Closed16(row + i + 16);
+      const Lanes16 c2 = Closed16(row + i + 32), c3 = Closed16(row + i + 48);
+      const Lanes16 hits = open ? ~(c0 & c1 & c2 & c3) : c0 | c1 | c2 | c3;
+      if (FirstLane(hits) < 16) break;
+    }
     for (; i + 15 <= to; i += 16) {
       const Lanes16 closed = Closed16(row + i);
       const int lane = FirstLane(open ? ~closed : closed);
