@@ -77,8 +77,7 @@ std::vector<Offset> QuarterOutline(std::int64_t rx, std::int64_t ry) {
 }
 
 // The whole ring, counter-clockwise on the screen from angle 0, each pixel once.
-std::vector<Offset> FullOutline(std::int64_t rx, std::int64_t ry) {
-  const std::vector<Offset> q = QuarterOutline(rx, ry);
+std::vector<Offset> FullOutline(const std::vector<Offset>& q) {
   std::vector<Offset> ring(q.size() * 4);
   std::size_t n = 0;
   for (const Offset& o : q) ring[n++] = {o.x, -o.y};
@@ -126,11 +125,12 @@ double ParametricAngle(const Offset& o, std::int64_t rx, std::int64_t ry) {
   return Mod360(a * 180.0 / std::numbers::pi);
 }
 
-// A ring with the parametric angle of each of its pixels (worked out when an arc first
-// needs them). The game draws the same few figures over and over, so the rings of the radii
-// drawn last are kept; large ones are not, so the kept ones stay small.
+// A figure's quarter and, once an arc needs them, its whole ring in order and the parametric
+// angle of each ring pixel. The game draws the same few figures over and over, so those of
+// the radii drawn last are kept; large ones are not, so the kept ones stay small.
 struct Ring {
   std::int64_t rx = -1, ry = -1;
+  std::vector<Offset> quarter;
   std::vector<Offset> points;
   std::vector<double> angles;
 };
@@ -151,10 +151,12 @@ Ring& RingFor(std::int64_t rx, std::int64_t ry, bool withAngles) {
     ring = keep ? &kept[next++ % kKeptRings] : &uncached;
     ring->rx = keep ? rx : -1;
     ring->ry = keep ? ry : -1;
-    ring->points = FullOutline(rx, ry);
+    ring->quarter = QuarterOutline(rx, ry);
+    ring->points.clear();
     ring->angles.clear();
   }
   if (withAngles && ring->angles.empty()) {
+    ring->points = FullOutline(ring->quarter);
     ring->angles.resize(ring->points.size());
     for (std::size_t i = 0; i < ring->points.size(); ++i) {
       ring->angles[i] = ParametricAngle(ring->points[i], rx, ry);
@@ -190,15 +192,21 @@ std::pair<std::size_t, std::size_t> NearestIndices(const std::vector<double>& an
 void PlotRingStretch(Target& target, std::int64_t cx, std::int64_t cy, std::int64_t rx,
                      std::int64_t ry, const AngleRange& range, std::uint8_t colour) {
   const Ring& cached = RingFor(rx, ry, !range.full);
-  const std::vector<Offset>& ring = cached.points;
-  std::size_t first = 0, count = ring.size();
-  if (!range.full) {
-    const auto [start, last] = NearestIndices(cached.angles, range.start, range.end());
-    first = start;
-    count = (last + ring.size() - first) % ring.size() + 1;
-    // Nearly full arcs whose two ends land on one pixel are the whole ring.
-    if (count == 1 && range.sweep > 180) count = ring.size();
+  if (range.full) {
+    // The whole ring is its quarter mirrored, in whatever order (pixels on the axes twice).
+    for (const Offset& o : cached.quarter) {
+      target.Plot(cx + o.x, cy - o.y, colour);
+      target.Plot(cx - o.x, cy - o.y, colour);
+      target.Plot(cx - o.x, cy + o.y, colour);
+      target.Plot(cx + o.x, cy + o.y, colour);
+    }
+    return;
   }
+  const std::vector<Offset>& ring = cached.points;
+  const auto [first, last] = NearestIndices(cached.angles, range.start, range.end());
+  std::size_t count = (last + ring.size() - first) % ring.size() + 1;
+  // Nearly full arcs whose two ends land on one pixel are the whole ring.
+  if (count == 1 && range.sweep > 180) count = ring.size();
   for (std::size_t k = 0, i = first; k < count; ++k, i = i + 1 == ring.size() ? 0 : i + 1) {
     target.Plot(cx + ring[i].x, cy + ring[i].y, colour);
   }
@@ -273,7 +281,7 @@ void DrawFilledEllipse(int x, int y, int xRadius, int yRadius) {
   }
   // Each row is filled out to the outline's widest pixel; the outline then covers its own.
   std::vector<std::int32_t> widest(static_cast<std::size_t>(yRadius) + 1, 0);
-  for (const Offset& o : QuarterOutline(xRadius, yRadius)) {
+  for (const Offset& o : RingFor(xRadius, yRadius, false).quarter) {
     widest[o.y] = std::max(widest[o.y], o.x);
   }
   const std::uint8_t inside = raster::ColourByte(FillColour());
