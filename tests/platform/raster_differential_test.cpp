@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <random>
 #include <string>
 #include <utility>
@@ -255,6 +258,225 @@ void RefRectangle(ScreenPixels& pixels, int left, int top, int right, int bottom
   RefRasterLine(target, l, b, l, t, colour);
 }
 
+// Circles, arcs and filled ellipses as drawn before: each arc's whole ring built in order
+// with the angle of every pixel, the nearest ones found by a scan.
+// Larger radii (and negative ones) draw nothing; 16-bit radii are all the game knows,
+// and this keeps the midpoint arithmetic inside 64 bits.
+constexpr std::int64_t kRefMaxRadius = 32767;
+
+struct RefOffset {
+  std::int32_t x, y;  // from the centre, y downwards
+};
+
+// The quarter with x, y >= 0, from (xRadius, 0) to (0, yRadius); both radii >= 1.
+std::vector<RefOffset> RefQuarterOutline(std::int64_t rx, std::int64_t ry) {
+  const std::int64_t rx2 = rx * rx, ry2 = ry * ry;
+  std::vector<RefOffset> points;
+  std::int64_t x = 0, y = ry;
+  std::int64_t px = 0, py = 2 * rx2 * y;
+  auto emit = [&] {
+    points.push_back({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
+  };
+  emit();
+  // Decision values are kept four times too large so that they stay whole numbers.
+  std::int64_t p = 4 * ry2 - 4 * rx2 * ry + rx2;
+  while (px < py) {
+    ++x;
+    px += 2 * ry2;
+    if (p < 0) {
+      p += 4 * (ry2 + px);
+    } else {
+      --y;
+      py -= 2 * rx2;
+      p += 4 * (ry2 + px - py);
+    }
+    emit();
+  }
+  p = 4 * (ry2 * (x * x + x) + rx2 * ((y - 1) * (y - 1) - ry2)) + ry2;
+  while (y > 0) {
+    --y;
+    py -= 2 * rx2;
+    if (p > 0) {
+      p += 4 * (rx2 - py);
+    } else {
+      ++x;
+      px += 2 * ry2;
+      p += 4 * (rx2 - py + px);
+    }
+    emit();
+  }
+  // Very flat ellipses reach the axis before the tip; the rest of the tip is a run.
+  while (x < rx) {
+    ++x;
+    emit();
+  }
+  std::reverse(points.begin(), points.end());
+  return points;
+}
+
+// The whole ring, counter-clockwise on the screen from angle 0, each pixel once.
+std::vector<RefOffset> RefFullOutline(std::int64_t rx, std::int64_t ry) {
+  const std::vector<RefOffset> q = RefQuarterOutline(rx, ry);
+  std::vector<RefOffset> ring;
+  ring.reserve(q.size() * 4);
+  for (const RefOffset& o : q) ring.push_back({o.x, -o.y});
+  for (auto it = q.rbegin(); it != q.rend(); ++it) {
+    if (it->x != 0) ring.push_back({-it->x, -it->y});
+  }
+  for (const RefOffset& o : q) {
+    if (o.y != 0) ring.push_back({-o.x, o.y});
+  }
+  for (auto it = q.rbegin(); it != q.rend(); ++it) {
+    if (it->x != 0 && it->y != 0) ring.push_back({it->x, it->y});
+  }
+  return ring;
+}
+
+double RefMod360(double a) {
+  const double m = std::fmod(a, 360.0);
+  return m < 0 ? m + 360.0 : m;
+}
+
+// The angles an arc covers: from `start` counter-clockwise through `sweep` degrees.
+struct RefAngleRange {
+  double start;
+  double sweep;
+  bool full;
+  double end() const { return RefMod360(start + sweep); }
+  bool Covers(double angle) const { return full || RefMod360(angle - start) <= sweep; }
+};
+
+RefAngleRange RefArcAngles(int startAngle, int endAngle) {
+  const std::int64_t s = startAngle, e = endAngle;
+  if (e - s >= 360) return {0, 360, true};
+  std::int64_t sweep = e - s;
+  if (s > e) {
+    sweep = ((sweep % 360) + 360) % 360;
+    if (sweep == 0) return {0, 360, true};  // running from start round to the same angle
+  }
+  return {RefMod360(static_cast<double>(s)), static_cast<double>(sweep), false};
+}
+
+double RefParametricAngle(const RefOffset& o, std::int64_t rx, std::int64_t ry) {
+  const double a = std::atan2(-static_cast<double>(o.y) / static_cast<double>(ry),
+                              static_cast<double>(o.x) / static_cast<double>(rx));
+  return RefMod360(a * 180.0 / std::numbers::pi);
+}
+
+// The ring index whose angle is nearest to `angle`; the first of equals.
+std::size_t RefNearestIndex(const std::vector<double>& angles, double angle) {
+  std::size_t best = 0;
+  double bestDistance = 1e9;
+  for (std::size_t i = 0; i < angles.size(); ++i) {
+    const double d = std::abs(angles[i] - angle);
+    const double distance = std::min(d, 360.0 - d);
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = i;
+    }
+  }
+  return best;
+}
+
+void RefPlotRingStretch(RefTarget& target, std::int64_t cx, std::int64_t cy,
+                        const std::vector<RefOffset>& ring, std::int64_t rx, std::int64_t ry,
+                        const RefAngleRange& range, std::uint8_t colour) {
+  std::size_t first = 0, count = ring.size();
+  if (!range.full) {
+    std::vector<double> angles(ring.size());
+    for (std::size_t i = 0; i < ring.size(); ++i) angles[i] = RefParametricAngle(ring[i], rx, ry);
+    first = RefNearestIndex(angles, range.start);
+    const std::size_t last = RefNearestIndex(angles, range.end());
+    count = (last + ring.size() - first) % ring.size() + 1;
+    // Nearly full arcs whose two ends land on one pixel are the whole ring.
+    if (count == 1 && range.sweep > 180) count = ring.size();
+  }
+  for (std::size_t k = 0; k < count; ++k) {
+    const RefOffset& o = ring[(first + k) % ring.size()];
+    target.Plot(cx + o.x, cy + o.y, colour);
+  }
+}
+
+// An ellipse with a zero radius is a straight segment (or a point); the arc is the part
+// of it the covered angles reach.
+void RefPlotFlatArc(RefTarget& target, std::int64_t cx, std::int64_t cy, std::int64_t rx,
+                    std::int64_t ry, const RefAngleRange& range, std::uint8_t colour) {
+  const bool horizontal = ry == 0;
+  const double radius = static_cast<double>(horizontal ? rx : ry);
+  auto position = [&](double degrees) {
+    const double t = degrees * std::numbers::pi / 180.0;
+    return horizontal ? radius * std::cos(t) : -radius * std::sin(t);
+  };
+  double lo = std::min(position(range.start), position(range.end()));
+  double hi = std::max(position(range.start), position(range.end()));
+  for (double axisAngle : {0.0, 90.0, 180.0, 270.0}) {
+    if (!range.Covers(axisAngle)) continue;
+    lo = std::min(lo, position(axisAngle));
+    hi = std::max(hi, position(axisAngle));
+  }
+  const std::int64_t from = std::lround(lo), to = std::lround(hi);
+  if (horizontal) {
+    RefRasterLine(target, cx + from, cy, cx + to, cy, colour);
+  } else {
+    RefRasterLine(target, cx, cy + from, cx, cy + to, colour);
+  }
+}
+
+bool RefRadiiDrawable(std::int64_t rx, std::int64_t ry) {
+  return rx >= 0 && ry >= 0 && rx <= kRefMaxRadius && ry <= kRefMaxRadius;
+}
+
+void RefPlotArc(RefTarget& target, std::int64_t cx, std::int64_t cy, std::int64_t rx,
+                std::int64_t ry, const RefAngleRange& range, std::uint8_t colour) {
+  if (!target.clip().Touches(cx - rx, cy - ry, cx + rx, cy + ry)) return;
+  if (rx == 0 || ry == 0) {
+    RefPlotFlatArc(target, cx, cy, rx, ry, range, colour);
+    return;
+  }
+  RefPlotRingStretch(target, cx, cy, RefFullOutline(rx, ry), rx, ry, range, colour);
+}
+
+void RefDrawEllipticArc(ScreenPixels& pixels, int x, int y, int startAngle, int endAngle,
+                        int xRadius, int yRadius) {
+  if (!RefRadiiDrawable(xRadius, yRadius)) return;
+  RefTarget target(pixels);
+  RefPlotArc(target, target.originX() + x, target.originY() + y, xRadius, yRadius,
+             RefArcAngles(startAngle, endAngle), static_cast<std::uint8_t>(DrawingColour()));
+}
+
+void RefDrawArc(ScreenPixels& pixels, int x, int y, int startAngle, int endAngle, int radius) {
+  RefDrawEllipticArc(pixels, x, y, startAngle, endAngle, radius, radius);
+}
+
+void RefDrawCircle(ScreenPixels& pixels, int x, int y, int radius) {
+  RefDrawEllipticArc(pixels, x, y, 0, 360, radius, radius);
+}
+
+void RefDrawFilledEllipse(ScreenPixels& pixels, int x, int y, int xRadius, int yRadius) {
+  if (!RefRadiiDrawable(xRadius, yRadius)) return;
+  RefTarget target(pixels);
+  const std::int64_t cx = target.originX() + x, cy = target.originY() + y;
+  if (!target.clip().Touches(cx - xRadius, cy - yRadius, cx + xRadius, cy + yRadius)) return;
+  const RefAngleRange whole{0, 360, true};
+  const std::uint8_t outline = static_cast<std::uint8_t>(DrawingColour());
+  if (xRadius == 0 || yRadius == 0) {
+    RefPlotFlatArc(target, cx, cy, xRadius, yRadius, whole, outline);
+    return;
+  }
+  // Each row is filled out to the outline's widest pixel; the outline then covers its own.
+  std::vector<std::int32_t> widest(static_cast<std::size_t>(yRadius) + 1, 0);
+  for (const RefOffset& o : RefQuarterOutline(xRadius, yRadius)) {
+    widest[o.y] = std::max(widest[o.y], o.x);
+  }
+  const std::uint8_t inside = static_cast<std::uint8_t>(FillColour());
+  for (std::int64_t dy = 0; dy <= yRadius; ++dy) {
+    target.Span(cx - widest[dy], cx + widest[dy], cy + dy, inside);
+    if (dy != 0) target.Span(cx - widest[dy], cx + widest[dy], cy - dy, inside);
+  }
+  RefPlotRingStretch(target, cx, cy, RefFullOutline(xRadius, yRadius), xRadius, yRadius, whole,
+                     outline);
+}
+
 bool StrokedFontSelected() {
   return TextFont() == kTriplexFont || TextFont() == kGothicFont;
 }
@@ -397,26 +619,27 @@ class Differential {
       }
       case 11: {
         const int x = c(), y = c(), r = c();
+        RefDrawCircle(expected_, x, y, r);
         DrawCircle(x, y, r);
-        TakeOver();
         return "circle";
       }
       case 12: {
         const int x = c(), y = c(), s = c(), e = c(), r = c();
+        RefDrawArc(expected_, x, y, s, e, r);
         DrawArc(x, y, s, e, r);
-        TakeOver();
         return "arc";
       }
       case 13: {
         const int x = c(), y = c(), s = c(), e = c(), rx = c(), ry = c();
+        RefDrawEllipticArc(expected_, x, y, s, e, rx, ry);
         DrawEllipticArc(x, y, s, e, rx, ry);
-        TakeOver();
-        return "elliptic arc";
+        return "elliptic arc " + std::to_string(rx) + " x " + std::to_string(ry) + " from " +
+               std::to_string(s) + " to " + std::to_string(e);
       }
       case 14: {
         const int x = c(), y = c(), rx = c(), ry = c();
+        RefDrawFilledEllipse(expected_, x, y, rx, ry);
         DrawFilledEllipse(x, y, rx, ry);
-        TakeOver();
         return "filled ellipse";
       }
       case 15: {
@@ -499,6 +722,13 @@ class Encoder {
     bytes_.push_back(static_cast<std::uint8_t>((value + 120) / 4));
     bytes_.push_back(static_cast<std::uint8_t>((value + 120) % 4));
   }
+  void Wide(std::int16_t value) {  // any 16-bit value
+    bytes_.push_back(224);
+    for (int shift : {24, 16, 8, 0}) {
+      bytes_.push_back(
+          static_cast<std::uint8_t>((static_cast<std::uint16_t>(value) >> shift) & 0xFF));
+    }
+  }
   void Flag(bool on) { bytes_.push_back(on ? 1 : 0); }
   void Byte(int value) { bytes_.push_back(static_cast<std::uint8_t>(value)); }
   std::vector<std::uint8_t> bytes_;
@@ -510,7 +740,25 @@ std::vector<std::uint8_t> ShapedSequence(std::mt19937& random) {
   };
   Encoder e;
   for (int n = 0; n < 48; ++n) {
-    switch (pick(0, 9)) {
+    switch (pick(0, 10)) {
+      case 10: {  // circles, arcs and ellipses, now and then far larger than the screen
+        const int op = pick(11, 14);
+        e.Op(op);
+        e.Coordinate(pick(-100, 700));
+        e.Coordinate(pick(-100, 500));
+        if (op == 12 || op == 13) {
+          e.Coordinate(pick(-120, 775));
+          e.Coordinate(pick(-120, 775));
+        }
+        for (int i = 0; i < (op == 11 || op == 12 ? 1 : 2); ++i) {
+          if (pick(0, 40) == 0) {
+            e.Wide(static_cast<std::int16_t>(pick(-2, 32767)));
+          } else {
+            e.Coordinate(pick(-2, 400));
+          }
+        }
+        break;
+      }
       case 0: {  // a viewport, often small and near an edge
         const int l = pick(-10, 600), t = pick(-10, 440);
         e.Op(0);
