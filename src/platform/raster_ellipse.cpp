@@ -125,68 +125,75 @@ double ParametricAngle(const Offset& o, std::int64_t rx, std::int64_t ry) {
   return Mod360(a * 180.0 / std::numbers::pi);
 }
 
-// A figure's quarter and, once an arc needs them, its whole ring in order and the parametric
-// angle of each ring pixel. The game draws the same few figures over and over, so those of
-// the radii drawn last are kept; large ones are not, so the kept ones stay small.
+// A figure's quarter and, once an arc needs it, its whole ring in order. The game draws the
+// same few figures over and over, so those of the radii drawn last are kept; large ones are
+// not, so the kept ones stay small.
 struct Ring {
   std::int64_t rx = -1, ry = -1;
   std::vector<Offset> quarter;
   std::vector<Offset> points;
-  std::vector<double> angles;
 };
 
 constexpr std::size_t kKeptRings = 16;
 constexpr std::size_t kLargestKeptRing = 8192;
 
-Ring& RingFor(std::int64_t rx, std::int64_t ry, bool withAngles) {
+Ring& RingFor(std::int64_t rx, std::int64_t ry, bool inOrder) {
   static std::array<Ring, kKeptRings> kept;
   static std::size_t next = 0;
-  static Ring uncached;
+  static Ring notKept;
   Ring* ring = nullptr;
   for (Ring& r : kept) {
     if (r.rx == rx && r.ry == ry) ring = &r;
   }
   if (ring == nullptr) {
     const bool keep = 4 * static_cast<std::size_t>(rx + ry + 1) <= kLargestKeptRing;
-    ring = keep ? &kept[next++ % kKeptRings] : &uncached;
-    ring->rx = keep ? rx : -1;
-    ring->ry = keep ? ry : -1;
+    ring = keep ? &kept[next++ % kKeptRings] : &notKept;
+    ring->rx = rx;  // the one not kept is never looked up
+    ring->ry = ry;
     ring->quarter = QuarterOutline(rx, ry);
     ring->points.clear();
-    ring->angles.clear();
   }
-  if (withAngles && ring->angles.empty()) {
-    ring->points = FullOutline(ring->quarter);
-    ring->angles.resize(ring->points.size());
-    for (std::size_t i = 0; i < ring->points.size(); ++i) {
-      ring->angles[i] = ParametricAngle(ring->points[i], rx, ry);
-    }
-  }
+  if (inOrder && ring->points.empty()) ring->points = FullOutline(ring->quarter);
   return *ring;
 }
 
-// The ring indices whose angles are nearest to `a` and to `b`; the first of equals. Both in
-// one pass, as the rings of large figures are long.
-std::pair<std::size_t, std::size_t> NearestIndices(const std::vector<double>& angles, double a,
-                                                   double b) {
-  std::size_t bestA = 0, bestB = 0;
-  double distanceA = 1e9, distanceB = 1e9;
-  auto distance = [](double angle, double target) {
-    const double d = std::abs(angle - target);
-    return std::min(d, 360.0 - d);
-  };
-  for (std::size_t i = 0; i < angles.size(); ++i) {
-    const double da = distance(angles[i], a), db = distance(angles[i], b);
-    if (da < distanceA) {
-      distanceA = da;
-      bestA = i;
+// The ring index whose angle is nearest to `angle`; the first of equals. The ring runs
+// counter-clockwise from angle 0 with every step moving away from the last, so its angles
+// never decrease along it (equal only on the runs along the horizontal axis): the nearest is
+// at the first angle not below `angle`, just before it, or across 0 at either end. Only the
+// angles a search looks at are worked out.
+std::size_t NearestIndex(const Ring& ring, double angle) {
+  const std::vector<Offset>& points = ring.points;
+  auto angleAt = [&](std::size_t i) { return ParametricAngle(points[i], ring.rx, ring.ry); };
+  // The first index whose angle is not below `value`.
+  auto firstNotBelow = [&](std::size_t lo, std::size_t hi, double value) {
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (angleAt(mid) < value) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
     }
-    if (db < distanceB) {
-      distanceB = db;
-      bestB = i;
+    return lo;
+  };
+  const std::size_t n = points.size();
+  const std::size_t above = firstNotBelow(0, n, angle);
+  std::size_t candidates[4] = {0, n - 1, above, above};
+  if (above > 0) candidates[2] = firstNotBelow(0, above - 1, angleAt(above - 1));
+  candidates[1] = firstNotBelow(0, n - 1, angleAt(n - 1));
+  std::size_t best = 0;
+  double bestDistance = 1e9;
+  for (std::size_t i : candidates) {
+    if (i >= n) continue;
+    const double d = std::abs(angleAt(i) - angle);
+    const double distance = std::min(d, 360.0 - d);
+    if (distance < bestDistance || (distance == bestDistance && i < best)) {
+      bestDistance = distance;
+      best = i;
     }
   }
-  return {bestA, bestB};
+  return best;
 }
 
 void PlotRingStretch(Target& target, std::int64_t cx, std::int64_t cy, std::int64_t rx,
@@ -203,7 +210,8 @@ void PlotRingStretch(Target& target, std::int64_t cx, std::int64_t cy, std::int6
     return;
   }
   const std::vector<Offset>& ring = cached.points;
-  const auto [first, last] = NearestIndices(cached.angles, range.start, range.end());
+  const std::size_t first = NearestIndex(cached, range.start);
+  const std::size_t last = NearestIndex(cached, range.end());
   std::size_t count = (last + ring.size() - first) % ring.size() + 1;
   // Nearly full arcs whose two ends land on one pixel are the whole ring.
   if (count == 1 && range.sweep > 180) count = ring.size();
