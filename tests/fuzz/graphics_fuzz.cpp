@@ -58,6 +58,12 @@ std::vector<std::uint8_t> Image(Reader& in) {
   return image;
 }
 
+// The picture before the operation at hand. It is kept equal to the screen between
+// operations by copying only what an operation may have changed: the clip rectangle after a
+// drawing operation (the rest has just been checked), the whole picture after any other that
+// moved the screen generation. (A change that does not move it shows at the next check.)
+platform::ScreenPixels before;
+
 // One operation; false for those that only set state and need no check.
 bool Draw(Reader& in) {
   switch (in.Byte() % 23) {
@@ -139,7 +145,6 @@ bool Draw(Reader& in) {
       platform::CaptureImage(l, t, r, b, image);
       FUZZ_CHECK(image.size() == platform::ImageByteCount(l, t, r, b));
       // Put back where it came from, a captured picture changes nothing.
-      const platform::ScreenPixels before = platform::Screen();
       platform::PasteImage(std::min(l, r), std::min(t, b), image);
       FUZZ_CHECK(platform::Screen() == before);
       return false;
@@ -153,17 +158,29 @@ bool Draw(Reader& in) {
   }
 }
 
+void TakeClip(const Rect& clip) {
+  for (int y = clip.top; y <= clip.bottom; ++y) {
+    const std::size_t from = static_cast<std::size_t>(y) * platform::kScreenWidth + clip.left;
+    std::memcpy(before.data() + from, platform::Screen().data() + from,
+                static_cast<std::size_t>(clip.right - clip.left + 1));
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzsupport::FreshDevice();
+  before = platform::Screen();
   Reader in(data, size);
   for (int n = 0; n < kMostOperations && !in.Empty(); ++n) {
     const Rect clip = ActiveClip();
-    const platform::ScreenPixels before = platform::Screen();
-    const bool drew = Draw(in);
-    if (drew)
+    const std::uint64_t generation = platform::ScreenGeneration();
+    if (Draw(in)) {
       FUZZ_CHECK(fuzzsupport::SameOutside(before, clip.left, clip.top, clip.right, clip.bottom));
+      TakeClip(clip);
+    } else if (platform::ScreenGeneration() != generation) {
+      before = platform::Screen();
+    }
     // Whatever was asked, the viewport stays a rectangle on the screen.
     const platform::DrawingArea v = platform::CurrentDrawingArea();
     FUZZ_CHECK(v.left >= 0 && v.top >= 0 && v.left <= v.right && v.top <= v.bottom &&
