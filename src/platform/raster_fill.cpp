@@ -28,6 +28,12 @@ Pixels16 Load16(const std::uint8_t* at) {
   return v;
 }
 
+bool AnyLane(Lanes16 lanes) {
+  std::uint64_t half[2];
+  std::memcpy(half, &lanes, sizeof half);
+  return (half[0] | half[1]) != 0;
+}
+
 // The index of the first lane set in `lanes`, 16 if none (pixel words are little-endian).
 int FirstLane(Lanes16 lanes) {
   std::uint64_t half[2];
@@ -66,12 +72,16 @@ class SpanFill {
     for (std::int32_t y = top_; y <= bottom_; ++y) {
       std::uint8_t* row = pixels_ + Index(0, y);
       std::int32_t i = left_;
-      for (; i + 15 <= right_; i += 16) {
-        const Pixels16 v = Load16(row + i);
+      auto paint16 = [row, colour](std::int32_t at) {
+        const Pixels16 v = Load16(row + at);
         const Pixels16 marks = reinterpret_cast<Pixels16>(v == kReached);
         const Pixels16 painted = (v & ~marks) | (marks & colour);
-        std::memcpy(row + i, &painted, sizeof painted);
+        std::memcpy(row + at, &painted, sizeof painted);
+      };
+      for (; i + 63 <= right_; i += 64) {
+        for (int k = 0; k < 64; k += 16) paint16(i + k);
       }
+      for (; i + 15 <= right_; i += 16) paint16(i);
       for (; i <= right_; ++i) {
         if (row[i] == kReached) row[i] = colour;
       }
@@ -96,7 +106,7 @@ class SpanFill {
       const Lanes16 c0 = Closed16(row + i), c1 = Closed16(row + i + 16);
       const Lanes16 c2 = Closed16(row + i + 32), c3 = Closed16(row + i + 48);
       const Lanes16 hits = open ? ~(c0 & c1 & c2 & c3) : c0 | c1 | c2 | c3;
-      if (FirstLane(hits) < 16) break;
+      if (AnyLane(hits)) break;
     }
     for (; i + 15 <= to; i += 16) {
       const Lanes16 closed = Closed16(row + i);

@@ -60,8 +60,9 @@ std::vector<std::uint8_t> Image(Reader& in) {
 
 // The picture before the operation at hand. It is kept equal to the screen between
 // operations by copying only what an operation may have changed: the clip rectangle after a
-// drawing operation (the rest has just been checked), the whole picture after any other that
-// moved the screen generation. (A change that does not move it shows at the next check.)
+// drawing operation (the rest has just been checked to be unchanged), the whole picture after
+// any other that moved the screen generation. (A change that does not move it shows at the next
+// check.)
 platform::ScreenPixels before;
 
 // One operation; false for those that only set state and need no check.
@@ -158,12 +159,13 @@ bool Draw(Reader& in) {
   }
 }
 
+// One copy from the clip's first pixel to its last: what lies between its rows is the same
+// on both sides already.
 void TakeClip(const Rect& clip) {
-  for (int y = clip.top; y <= clip.bottom; ++y) {
-    const std::size_t from = static_cast<std::size_t>(y) * platform::kScreenWidth + clip.left;
-    std::memcpy(before.data() + from, platform::Screen().data() + from,
-                static_cast<std::size_t>(clip.right - clip.left + 1));
-  }
+  const std::size_t from = static_cast<std::size_t>(clip.top) * platform::kScreenWidth + clip.left;
+  const std::size_t to =
+      static_cast<std::size_t>(clip.bottom) * platform::kScreenWidth + clip.right;
+  std::memcpy(before.data() + from, platform::Screen().data() + from, to - from + 1);
 }
 
 }  // namespace
