@@ -2,11 +2,15 @@
 // a plotting target that has already bumped the screen generation.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "platform/graphics.h"
 
 namespace platform::raster {
+
+// Rows of pixels are read and written as machine words, leftmost pixel in the lowest byte.
+static_assert(std::endian::native == std::endian::little, "pixel words are little-endian");
 
 // Inclusive rectangle in absolute screen coordinates; empty when left > right.
 struct ClipRect {

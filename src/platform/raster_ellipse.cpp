@@ -178,10 +178,11 @@ std::size_t NearestIndex(const Ring& ring, double angle) {
     return lo;
   };
   const std::size_t n = points.size();
-  const std::size_t above = firstNotBelow(0, n, angle);
-  std::size_t candidates[4] = {0, n - 1, above, above};
-  if (above > 0) candidates[2] = firstNotBelow(0, above - 1, angleAt(above - 1));
-  candidates[1] = firstNotBelow(0, n - 1, angleAt(n - 1));
+  const std::size_t above = firstNotBelow(0, n, angle);  // n when every angle is below
+  // The first of each run of equal angles there: at both ends, just below and from `above`.
+  const std::size_t candidates[] = {0, firstNotBelow(0, n - 1, angleAt(n - 1)),
+                                    above > 0 ? firstNotBelow(0, above - 1, angleAt(above - 1)) : 0,
+                                    above};
   std::size_t best = 0;
   double bestDistance = 1e9;
   for (std::size_t i : candidates) {

@@ -1,8 +1,8 @@
 // Flood fill: a span fill over 4-connected neighbours with an explicit stack, inside the
 // clip rectangle. Pixels already in the fill colour are painted through like any other, so
 // the fill first paints in a value no colour number has, which marks what has been reached
-// without a mask, and turns the marks into the fill colour at the end. Runs are found
-// sixteen pixels at a time.
+// without a mask, and turns the marks into the fill colour at the end. Runs are looked for
+// sixteen pixels at a time, long ones 64 at a time.
 #include <algorithm>
 #include <bit>
 #include <cstring>

@@ -3,7 +3,6 @@
 // bytes each, plane 0 holding bit 0 of every colour number, the leftmost pixel in bit 7.
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -58,7 +57,6 @@ Columns VisibleColumns(std::int64_t left, std::int64_t width, const raster::Clip
 
 // Eight pixel bytes, loaded as one little-endian word, to the byte of one plane: each
 // pixel's bit `plane` moved to bit 7 - k for pixel k (the products never overlap).
-static_assert(std::endian::native == std::endian::little, "pixel words are little-endian");
 std::uint8_t PlaneByte(std::uint64_t pixels, int plane) {
   constexpr std::uint64_t kLowBits = 0x0101010101010101, kGather = 0x8040201008040201;
   return static_cast<std::uint8_t>((((pixels >> plane) & kLowBits) * kGather) >> 56);
