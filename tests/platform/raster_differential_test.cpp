@@ -133,7 +133,8 @@ void RefPaste(ScreenPixels& pixels, int x, int y, const std::vector<std::uint8_t
   }
 }
 
-// A 4-connected flood fill one pixel at a time, a mask recording what has been reached.
+// The span fill as it was: a mask of what has been reached, each span grown and each
+// neighbouring row scanned a pixel at a time.
 void RefFill(ScreenPixels& pixels, int x, int y, int border) {
   RefTarget target(pixels);
   const RefClip c = target.clip();
@@ -141,21 +142,32 @@ void RefFill(ScreenPixels& pixels, int x, int y, int border) {
   const std::uint8_t borderColour = static_cast<std::uint8_t>(border & 15);
   const std::uint8_t colour = static_cast<std::uint8_t>(FillColour());
   if (!c.Contains(sx, sy) || pixels[sy * kScreenWidth + sx] == borderColour) return;
-  std::vector<std::uint8_t> reached(pixels.size(), 0);
-  auto open = [&](std::int64_t px, std::int64_t py) {
-    const std::size_t i = static_cast<std::size_t>(py * kScreenWidth + px);
-    return c.Contains(px, py) && !reached[i] && pixels[i] != borderColour;
-  };
-  std::vector<std::pair<std::int64_t, std::int64_t>> stack{{sx, sy}};
-  reached[sy * kScreenWidth + sx] = 1;
+  std::vector<std::uint8_t> mask(pixels.size(), 0);
+  std::uint8_t* const p = pixels.data();
+  std::uint8_t* const reached = mask.data();
+  auto open = [&](std::int64_t i) { return !reached[i] && p[i] != borderColour; };
+  std::vector<std::int64_t> stack{sy * kScreenWidth + sx};
   while (!stack.empty()) {
-    const auto [px, py] = stack.back();
+    const std::int64_t seed = stack.back();
     stack.pop_back();
-    pixels[py * kScreenWidth + px] = colour;
-    for (const auto& [nx, ny] : {std::pair{px - 1, py}, {px + 1, py}, {px, py - 1}, {px, py + 1}}) {
-      if (!open(nx, ny)) continue;
-      reached[ny * kScreenWidth + nx] = 1;
-      stack.push_back({nx, ny});
+    if (!open(seed)) continue;
+    const std::int64_t row = seed / kScreenWidth, rowStart = row * kScreenWidth;
+    std::int64_t left = seed, right = seed;
+    while (left > rowStart + c.left && open(left - 1)) --left;
+    while (right < rowStart + c.right && open(right + 1)) ++right;
+    for (std::int64_t i = left; i <= right; ++i) {
+      reached[i] = 1;
+      p[i] = colour;
+    }
+    for (const std::int64_t next : {row - 1, row + 1}) {
+      if (next < c.top || next > c.bottom) continue;
+      bool inRun = false;
+      for (std::int64_t i = left; i <= right; ++i) {
+        const std::int64_t j = i + (next - row) * kScreenWidth;
+        const bool isOpen = open(j);
+        if (isOpen && !inRun) stack.push_back(j);
+        inRun = isOpen;
+      }
     }
   }
 }
