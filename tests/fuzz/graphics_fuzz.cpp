@@ -36,9 +36,11 @@ bool AllColourNumbers() {
   static_assert(sizeof screen % 64 == 0);
   std::uint64_t high = 0;
   for (std::size_t i = 0; i < screen.size(); i += 64) {
-    std::uint64_t words[8];
-    std::memcpy(words, screen.data() + i, sizeof words);
-    for (std::uint64_t word : words) high |= word;
+    for (std::size_t k = 0; k < 64; k += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, screen.data() + i + k, sizeof word);
+      high |= word;
+    }
   }
   return (high & 0xF0F0F0F0F0F0F0F0) == 0;
 }
