@@ -20,23 +20,14 @@
 #include "fuzz/fuzz_support.h"
 #include "platform/font_data.h"
 #include "platform/graphics.h"
+#include "platform/graphics_internal.h"
 
 namespace platform {
 namespace {
 
 // ---- The reference: per-pixel code on a picture of its own, reading the drawing state.
 
-struct RefClip {
-  std::int64_t left, top, right, bottom;
-  bool Contains(std::int64_t x, std::int64_t y) const {
-    return x >= left && x <= right && y >= top && y <= bottom;
-  }
-  bool Touches(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) const {
-    return x2 >= left && x1 <= right && y2 >= top && y1 <= bottom;
-  }
-};
-
-RefClip ActiveRefClip() {
+raster::ClipRect ActiveRefClip() {
   const DrawingArea v = CurrentDrawingArea();
   if (v.clip) return {v.left, v.top, v.right, v.bottom};
   return {0, 0, kScreenWidth - 1, kScreenHeight - 1};
@@ -51,7 +42,7 @@ class RefTarget {
   }
   std::int64_t originX() const { return originX_; }
   std::int64_t originY() const { return originY_; }
-  const RefClip& clip() const { return clip_; }
+  const raster::ClipRect& clip() const { return clip_; }
   ScreenPixels& pixels() { return pixels_; }
   void Plot(std::int64_t x, std::int64_t y, std::uint8_t colour) {
     if (clip_.Contains(x, y)) pixels_[y * kScreenWidth + x] = colour;
@@ -68,7 +59,7 @@ class RefTarget {
 
  private:
   ScreenPixels& pixels_;
-  RefClip clip_;
+  raster::ClipRect clip_;
   std::int64_t originX_, originY_;
 };
 
@@ -137,7 +128,7 @@ void RefPaste(ScreenPixels& pixels, int x, int y, const std::vector<std::uint8_t
 // neighbouring row scanned a pixel at a time.
 void RefFill(ScreenPixels& pixels, int x, int y, int border) {
   RefTarget target(pixels);
-  const RefClip c = target.clip();
+  const raster::ClipRect c = target.clip();
   const std::int64_t sx = target.originX() + x, sy = target.originY() + y;
   const std::uint8_t borderColour = static_cast<std::uint8_t>(border & 15);
   const std::uint8_t colour = static_cast<std::uint8_t>(FillColour());
@@ -232,7 +223,7 @@ void RefRasterLine(RefTarget& target, std::int64_t x1, std::int64_t y1, std::int
   }
   const RefLineWalk walk{x2 - x1, std::abs(y2 - y1)};
   const int minorStep = y2 >= y1 ? 1 : -1;
-  const RefClip& c = target.clip();
+  const raster::ClipRect& c = target.clip();
   const std::int64_t majorLo = swapped ? c.top : c.left, majorHi = swapped ? c.bottom : c.right;
   const std::int64_t minorLo = swapped ? c.left : c.top, minorHi = swapped ? c.right : c.bottom;
   std::int64_t first = std::max<std::int64_t>(0, majorLo - x1);
