@@ -76,23 +76,33 @@ std::vector<Offset> QuarterOutline(std::int64_t rx, std::int64_t ry) {
   return points;
 }
 
-// The whole ring, counter-clockwise on the screen from angle 0, each pixel once.
-std::vector<Offset> FullOutline(const std::vector<Offset>& q) {
-  std::vector<Offset> ring(q.size() * 4);
-  std::size_t n = 0;
-  for (const Offset& o : q) ring[n++] = {o.x, -o.y};
-  for (auto it = q.rbegin(); it != q.rend(); ++it) {
-    if (it->x != 0) ring[n++] = {-it->x, -it->y};
+// The whole ring, counter-clockwise on the screen from angle 0, each pixel once, read from
+// its quarter without being copied out: the quarter itself above the centre to the right,
+// then mirrored to the left (backwards, without the pixel on the vertical axis), below the
+// centre to the left (without those on the horizontal axis) and to the right (backwards,
+// without either). Along the quarter x never grows and y never shrinks, so the one pixel
+// with x = 0 is the last and those with y = 0 are the first `onAxis`.
+class RingView {
+ public:
+  explicit RingView(const std::vector<Offset>& quarter)
+      : q_(quarter), n_(quarter.size()), onAxis_(0) {
+    while (q_[onAxis_].y == 0) ++onAxis_;  // the last pixel has y = yRadius >= 1
   }
-  for (const Offset& o : q) {
-    if (o.y != 0) ring[n++] = {-o.x, o.y};
+  std::size_t size() const { return 4 * n_ - 2 - 2 * onAxis_; }
+  Offset operator[](std::size_t i) const {
+    if (i < n_) return {q_[i].x, -q_[i].y};
+    i -= n_;
+    if (i < n_ - 1) return {-q_[n_ - 2 - i].x, -q_[n_ - 2 - i].y};
+    i -= n_ - 1;
+    if (i < n_ - onAxis_) return {-q_[onAxis_ + i].x, q_[onAxis_ + i].y};
+    i -= n_ - onAxis_;
+    return {q_[n_ - 2 - i].x, q_[n_ - 2 - i].y};
   }
-  for (auto it = q.rbegin(); it != q.rend(); ++it) {
-    if (it->x != 0 && it->y != 0) ring[n++] = {it->x, it->y};
-  }
-  ring.resize(n);
-  return ring;
-}
+
+ private:
+  const std::vector<Offset>& q_;
+  std::size_t n_, onAxis_;
+};
 
 double Mod360(double a) {
   const double m = std::fmod(a, 360.0);
@@ -125,36 +135,29 @@ double ParametricAngle(const Offset& o, std::int64_t rx, std::int64_t ry) {
   return Mod360(a * 180.0 / std::numbers::pi);
 }
 
-// A figure's quarter and, once an arc needs it, its whole ring in order. The game draws the
-// same few figures over and over, so those of the radii drawn last are kept; large ones are
-// not, so the kept ones stay small.
+// A figure's quarter. The game draws the same few figures over and over, so those of the radii
+// drawn last are kept; large ones are not, so the kept ones stay small.
 struct Ring {
   std::int64_t rx = -1, ry = -1;
   std::vector<Offset> quarter;
-  std::vector<Offset> points;
 };
 
 constexpr std::size_t kKeptRings = 16;
 constexpr std::size_t kLargestKeptRing = 8192;
 
-Ring& RingFor(std::int64_t rx, std::int64_t ry, bool inOrder) {
+const Ring& RingFor(std::int64_t rx, std::int64_t ry) {
   static std::array<Ring, kKeptRings> kept;
   static std::size_t next = 0;
   static Ring notKept;
-  Ring* ring = nullptr;
   for (Ring& r : kept) {
-    if (r.rx == rx && r.ry == ry) ring = &r;
+    if (r.rx == rx && r.ry == ry) return r;
   }
-  if (ring == nullptr) {
-    const bool keep = 4 * static_cast<std::size_t>(rx + ry + 1) <= kLargestKeptRing;
-    ring = keep ? &kept[next++ % kKeptRings] : &notKept;
-    ring->rx = rx;  // the one not kept is never looked up
-    ring->ry = ry;
-    ring->quarter = QuarterOutline(rx, ry);
-    ring->points.clear();
-  }
-  if (inOrder && ring->points.empty()) ring->points = FullOutline(ring->quarter);
-  return *ring;
+  const bool keep = 4 * static_cast<std::size_t>(rx + ry + 1) <= kLargestKeptRing;
+  Ring& ring = keep ? kept[next++ % kKeptRings] : notKept;
+  ring.rx = rx;  // the one not kept is never looked up
+  ring.ry = ry;
+  ring.quarter = QuarterOutline(rx, ry);
+  return ring;
 }
 
 // The ring index whose angle is nearest to `angle`; the first of equals. The ring runs
@@ -162,9 +165,8 @@ Ring& RingFor(std::int64_t rx, std::int64_t ry, bool inOrder) {
 // never decrease along it (equal only on the runs along the horizontal axis): the nearest is
 // at the first angle not below `angle`, just before it, or across 0 at either end. Only the
 // angles a search looks at are worked out.
-std::size_t NearestIndex(const Ring& ring, double angle) {
-  const std::vector<Offset>& points = ring.points;
-  auto angleAt = [&](std::size_t i) { return ParametricAngle(points[i], ring.rx, ring.ry); };
+std::size_t NearestIndex(const RingView& points, std::int64_t rx, std::int64_t ry, double angle) {
+  auto angleAt = [&](std::size_t i) { return ParametricAngle(points[i], rx, ry); };
   // The first index whose angle is not below `value`.
   auto firstNotBelow = [&](std::size_t lo, std::size_t hi, double value) {
     while (lo < hi) {
@@ -199,10 +201,10 @@ std::size_t NearestIndex(const Ring& ring, double angle) {
 
 void PlotRingStretch(Target& target, std::int64_t cx, std::int64_t cy, std::int64_t rx,
                      std::int64_t ry, const AngleRange& range, std::uint8_t colour) {
-  const Ring& cached = RingFor(rx, ry, !range.full);
+  const std::vector<Offset>& quarter = RingFor(rx, ry).quarter;
   if (range.full) {
     // The whole ring is its quarter mirrored, in whatever order (pixels on the axes twice).
-    for (const Offset& o : cached.quarter) {
+    for (const Offset& o : quarter) {
       target.Plot(cx + o.x, cy - o.y, colour);
       target.Plot(cx - o.x, cy - o.y, colour);
       target.Plot(cx - o.x, cy + o.y, colour);
@@ -210,14 +212,15 @@ void PlotRingStretch(Target& target, std::int64_t cx, std::int64_t cy, std::int6
     }
     return;
   }
-  const std::vector<Offset>& ring = cached.points;
-  const std::size_t first = NearestIndex(cached, range.start);
-  const std::size_t last = NearestIndex(cached, range.end());
+  const RingView ring(quarter);
+  const std::size_t first = NearestIndex(ring, rx, ry, range.start);
+  const std::size_t last = NearestIndex(ring, rx, ry, range.end());
   std::size_t count = (last + ring.size() - first) % ring.size() + 1;
   // Nearly full arcs whose two ends land on one pixel are the whole ring.
   if (count == 1 && range.sweep > 180) count = ring.size();
   for (std::size_t k = 0, i = first; k < count; ++k, i = i + 1 == ring.size() ? 0 : i + 1) {
-    target.Plot(cx + ring[i].x, cy + ring[i].y, colour);
+    const Offset o = ring[i];
+    target.Plot(cx + o.x, cy + o.y, colour);
   }
 }
 
@@ -290,7 +293,7 @@ void DrawFilledEllipse(int x, int y, int xRadius, int yRadius) {
   }
   // Each row is filled out to the outline's widest pixel; the outline then covers its own.
   std::vector<std::int32_t> widest(static_cast<std::size_t>(yRadius) + 1, 0);
-  for (const Offset& o : RingFor(xRadius, yRadius, false).quarter) {
+  for (const Offset& o : RingFor(xRadius, yRadius).quarter) {
     widest[o.y] = std::max(widest[o.y], o.x);
   }
   const std::uint8_t inside = raster::ColourByte(FillColour());

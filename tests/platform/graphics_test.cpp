@@ -355,9 +355,9 @@ TEST_F(GraphicsTest, FloodFillStaysInTheClippedViewport) {
   EXPECT_TRUE(PixelsNotZero().empty());
 }
 
-// Rings of recently drawn radii are kept: an arc, a circle and a filled ellipse draw the
-// same whether their ring is new, kept from a full circle (without angles), kept from an
-// arc, or made again after many other radii pushed it out.
+// The outlines of recently drawn radii are kept: an arc and a filled ellipse draw the same
+// whether their outline is new, kept from the same figure, kept from a full circle of those
+// radii, or made again after many other radii pushed it out.
 TEST_F(GraphicsTest, FiguresDrawTheSameWhetherTheirRingIsKeptOrNot) {
   struct Figure {
     int rx, ry, start, end;
@@ -383,8 +383,8 @@ TEST_F(GraphicsTest, FiguresDrawTheSameWhetherTheirRingIsKeptOrNot) {
       EXPECT_EQ(draw(f, filled), fresh) << f.rx << "x" << f.ry << " kept";
       pushOut();
       DrawCircle(0, 0, 0);
-      DrawEllipticArc(320, 240, 0, 360, f.rx, f.ry);  // kept without its angles
-      EXPECT_EQ(draw(f, filled), fresh) << f.rx << "x" << f.ry << " kept from a full ring";
+      DrawEllipticArc(320, 240, 0, 360, f.rx, f.ry);
+      EXPECT_EQ(draw(f, filled), fresh) << f.rx << "x" << f.ry << " kept from a full circle";
     }
   }
 }
