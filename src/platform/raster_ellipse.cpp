@@ -32,12 +32,14 @@ struct Offset {
 // The quarter with x, y >= 0, from (xRadius, 0) to (0, yRadius); both radii >= 1.
 std::vector<Offset> QuarterOutline(std::int64_t rx, std::int64_t ry) {
   const std::int64_t rx2 = rx * rx, ry2 = ry * ry;
-  std::vector<Offset> points;
-  points.reserve(static_cast<std::size_t>(rx + ry + 1));  // every step moves x or y
+  // Every step moves x or y, so rx + ry + 1 pixels are room enough; the check costs little.
+  std::vector<Offset> points(static_cast<std::size_t>(rx + ry + 1));
+  std::size_t count = 0;
   std::int64_t x = 0, y = ry;
   std::int64_t px = 0, py = 2 * rx2 * y;
   auto emit = [&] {
-    points.push_back({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
+    if (count == points.size()) points.resize(count + 1);
+    points[count++] = {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
   };
   emit();
   // Decision values are kept four times too large so that they stay whole numbers.
@@ -72,6 +74,7 @@ std::vector<Offset> QuarterOutline(std::int64_t rx, std::int64_t ry) {
     ++x;
     emit();
   }
+  points.resize(count);
   std::reverse(points.begin(), points.end());
   return points;
 }
@@ -204,7 +207,9 @@ void PlotRingStretch(Target& target, std::int64_t cx, std::int64_t cy, std::int6
   const std::vector<Offset>& quarter = RingFor(rx, ry).quarter;
   if (range.full) {
     // The whole ring is its quarter mirrored, in whatever order (pixels on the axes twice).
+    const raster::ClipRect& clip = target.clip();
     for (const Offset& o : quarter) {
+      if (cy - o.y > clip.bottom || cy + o.y < clip.top) continue;  // both rows outside
       target.Plot(cx + o.x, cy - o.y, colour);
       target.Plot(cx - o.x, cy - o.y, colour);
       target.Plot(cx - o.x, cy + o.y, colour);
@@ -297,9 +302,15 @@ void DrawFilledEllipse(int x, int y, int xRadius, int yRadius) {
     widest[o.y] = std::max(widest[o.y], o.x);
   }
   const std::uint8_t inside = raster::ColourByte(FillColour());
-  for (std::int64_t dy = 0; dy <= yRadius; ++dy) {
+  // Only the rows inside the clip: below the centre, then above it.
+  const raster::ClipRect& clip = target.clip();
+  const std::int64_t lastBelow = std::min<std::int64_t>(yRadius, clip.bottom - cy);
+  for (std::int64_t dy = std::max<std::int64_t>(0, clip.top - cy); dy <= lastBelow; ++dy) {
     target.Span(cx - widest[dy], cx + widest[dy], cy + dy, inside);
-    if (dy != 0) target.Span(cx - widest[dy], cx + widest[dy], cy - dy, inside);
+  }
+  const std::int64_t lastAbove = std::min<std::int64_t>(yRadius, cy - clip.top);
+  for (std::int64_t dy = std::max<std::int64_t>(1, cy - clip.bottom); dy <= lastAbove; ++dy) {
+    target.Span(cx - widest[dy], cx + widest[dy], cy - dy, inside);
   }
   PlotRingStretch(target, cx, cy, xRadius, yRadius, whole, outline);
 }
