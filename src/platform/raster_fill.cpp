@@ -2,7 +2,7 @@
 // clip rectangle. Pixels already in the fill colour are painted through like any other, so
 // the fill first paints in a value no colour number has, which marks what has been reached
 // without a mask, and turns the marks into the fill colour at the end. Runs are looked for
-// sixteen pixels at a time, long ones 64 at a time.
+// sixteen pixels at a time, long ones 128 at a time.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -78,8 +78,8 @@ class SpanFill {
         const Pixels16 painted = (v & ~marks) | (marks & colour);
         std::memcpy(row + at, &painted, sizeof painted);
       };
-      for (; i + 63 <= right_; i += 64) {
-        for (int k = 0; k < 64; k += 16) paint16(i + k);
+      for (; i + 127 <= right_; i += 128) {
+        for (int k = 0; k < 128; k += 16) paint16(i + k);
       }
       for (; i + 15 <= right_; i += 16) paint16(i);
       for (; i <= right_; ++i) {
@@ -101,12 +101,15 @@ class SpanFill {
   // The first column in [from, to] of row `row` whose openness is `open`; to + 1 if none.
   std::int32_t Find(const std::uint8_t* row, std::int32_t from, std::int32_t to, bool open) const {
     std::int32_t i = from;
-    // Long runs are passed over 64 pixels a step.
-    for (; i + 63 <= to; i += 64) {
-      const Lanes16 c0 = Closed16(row + i), c1 = Closed16(row + i + 16);
-      const Lanes16 c2 = Closed16(row + i + 32), c3 = Closed16(row + i + 48);
-      const Lanes16 hits = open ? ~(c0 & c1 & c2 & c3) : c0 | c1 | c2 | c3;
-      if (AnyLane(hits)) break;
+    // Long runs are passed over 128 pixels a step.
+    for (; i + 127 <= to; i += 128) {
+      Lanes16 all = Closed16(row + i), any = all;
+      for (int k = 16; k < 128; k += 16) {
+        const Lanes16 closed = Closed16(row + i + k);
+        all &= closed;
+        any |= closed;
+      }
+      if (AnyLane(open ? ~all : any)) break;
     }
     for (; i + 15 <= to; i += 16) {
       const Lanes16 closed = Closed16(row + i);
