@@ -64,6 +64,8 @@ namespace raster {
 Target::Target()
     : pixels_(screen.data()),
       clip_(ActiveClip()),
+      columnsAfterLeft_(static_cast<std::uint64_t>(clip_.right - clip_.left)),
+      rowsBelowTop_(static_cast<std::uint64_t>(clip_.bottom - clip_.top)),
       originX_(state.viewport.left),
       originY_(state.viewport.top) {
   ++generation;

@@ -33,7 +33,11 @@ class Target {
   std::int64_t originY() const { return originY_; }
   const ClipRect& clip() const { return clip_; }
   void Plot(std::int64_t x, std::int64_t y, std::uint8_t colour) {
-    if (clip_.Contains(x, y)) pixels_[y * kScreenWidth + x] = colour;
+    // The active clip is never empty, so one unsigned comparison per axis tells inside.
+    if (static_cast<std::uint64_t>(x - clip_.left) <= columnsAfterLeft_ &&
+        static_cast<std::uint64_t>(y - clip_.top) <= rowsBelowTop_) {
+      pixels_[y * kScreenWidth + x] = colour;
+    }
   }
   // Span [x1, x2] on row y, clipped.
   void Span(std::int64_t x1, std::int64_t x2, std::int64_t y, std::uint8_t colour);
@@ -44,6 +48,7 @@ class Target {
  private:
   std::uint8_t* pixels_;
   ClipRect clip_;
+  std::uint64_t columnsAfterLeft_, rowsBelowTop_;
   std::int64_t originX_, originY_;
 };
 
