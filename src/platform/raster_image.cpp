@@ -97,24 +97,38 @@ void CaptureImage(int left, int top, int right, int bottom, std::vector<std::uin
   const std::int64_t lastRow = std::min(box.height, kScreenHeight - screenTop) - 1;
   if (columns.first > columns.last) return;
   const std::int64_t planeBytes = PlaneBytes(box.width);
+  // Groups of eight wholly on the screen are read as one word; at most one group at either
+  // end is read pixel by pixel.
+  const std::int64_t firstWhole = (columns.first + 7) / 8, lastWhole = (columns.last + 1) / 8 - 1;
   for (std::int64_t y = firstRow; y <= lastRow; ++y) {
     const std::uint8_t* pixels = Screen().data() + (screenTop + y) * kScreenWidth;
     std::uint8_t* row = image.data() + kHeaderBytes + y * kPlanes * planeBytes;
-    for (std::int64_t group = columns.first / 8; group <= columns.last / 8; ++group) {
-      const std::int64_t from = std::max(group * 8, columns.first);
-      const std::int64_t to = std::min(group * 8 + 7, columns.last);
-      std::uint64_t word = 0;  // columns outside stay 0
-      if (to - from == 7) {
-        std::memcpy(&word, pixels + (screenLeft + from), 8);
-      } else {
-        for (std::int64_t x = from; x <= to; ++x) {
-          word |= std::uint64_t{pixels[screenLeft + x]} << (8 * (x - group * 8));
-        }
-      }
+    auto put = [row, planeBytes](std::int64_t group, std::uint64_t word) {
       for (int plane = 0; plane < kPlanes; ++plane) {
         row[plane * planeBytes + group] = PlaneByte(word, plane);
       }
+    };
+    auto putPart = [&](std::int64_t group) {
+      std::uint64_t word = 0;  // columns outside stay 0
+      const std::int64_t to = std::min(group * 8 + 7, columns.last);
+      for (std::int64_t x = std::max(group * 8, columns.first); x <= to; ++x) {
+        word |= std::uint64_t{pixels[screenLeft + x]} << (8 * (x - group * 8));
+      }
+      put(group, word);
+    };
+    if (firstWhole > lastWhole) {
+      for (std::int64_t group = columns.first / 8; group <= columns.last / 8; ++group) {
+        putPart(group);
+      }
+      continue;
     }
+    if (columns.first % 8 != 0) putPart(columns.first / 8);
+    for (std::int64_t group = firstWhole; group <= lastWhole; ++group) {
+      std::uint64_t word;
+      std::memcpy(&word, pixels + (screenLeft + group * 8), 8);
+      put(group, word);
+    }
+    if ((columns.last + 1) % 8 != 0) putPart(columns.last / 8);
   }
 }
 
