@@ -108,11 +108,20 @@ void CaptureImage(int left, int top, int right, int bottom, std::vector<std::uin
         row[plane * planeBytes + group] = PlaneByte(word, plane);
       }
     };
+    // A group only partly inside the image or the screen: the pixels outside count as 0.
     auto putPart = [&](std::int64_t group) {
-      std::uint64_t word = 0;  // columns outside stay 0
-      const std::int64_t to = std::min(group * 8 + 7, columns.last);
-      for (std::int64_t x = std::max(group * 8, columns.first); x <= to; ++x) {
-        word |= std::uint64_t{pixels[screenLeft + x]} << (8 * (x - group * 8));
+      const std::int64_t base = group * 8;
+      const std::int64_t from = std::max(base, columns.first),
+                         to = std::min(base + 7, columns.last);
+      std::uint64_t word = 0;
+      if (screenLeft + base >= 0 && screenLeft + base + 7 < kScreenWidth) {
+        std::memcpy(&word, pixels + (screenLeft + base), 8);
+        word &= (~std::uint64_t{0} >> (8 * (base + 7 - to))) &
+                (~std::uint64_t{0} << (8 * (from - base)));
+      } else {
+        for (std::int64_t x = from; x <= to; ++x) {
+          word |= std::uint64_t{pixels[screenLeft + x]} << (8 * (x - base));
+        }
       }
       put(group, word);
     };
