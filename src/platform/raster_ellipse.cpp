@@ -138,17 +138,20 @@ double ParametricAngle(const Offset& o, std::int64_t rx, std::int64_t ry) {
   return Mod360(a * 180.0 / std::numbers::pi);
 }
 
-// A figure's quarter. The game draws the same few figures over and over, so those of the radii
-// drawn last are kept; large ones are not, so the kept ones stay small.
+// A figure's quarter and, for a kept one once an arc has needed them, the angles of its ring
+// in order. The game draws the same few figures over and over, so those of the radii drawn
+// last are kept; large ones are not, so the kept ones stay small.
 struct Ring {
   std::int64_t rx = -1, ry = -1;
   std::vector<Offset> quarter;
+  std::vector<double> angles;
+  bool kept = false;
 };
 
 constexpr std::size_t kKeptRings = 16;
 constexpr std::size_t kLargestKeptRing = 8192;
 
-const Ring& RingFor(std::int64_t rx, std::int64_t ry) {
+Ring& RingFor(std::int64_t rx, std::int64_t ry) {
   static std::array<Ring, kKeptRings> kept;
   static std::size_t next = 0;
   static Ring notKept;
@@ -160,6 +163,8 @@ const Ring& RingFor(std::int64_t rx, std::int64_t ry) {
   ring.rx = rx;  // the one not kept is never looked up
   ring.ry = ry;
   ring.quarter = QuarterOutline(rx, ry);
+  ring.angles.clear();
+  ring.kept = keep;
   return ring;
 }
 
@@ -168,8 +173,10 @@ const Ring& RingFor(std::int64_t rx, std::int64_t ry) {
 // never decrease along it (equal only on the runs along the horizontal axis): the nearest is
 // at the first angle not below `angle`, just before it, or across 0 at either end. Only the
 // angles a search looks at are worked out.
-std::size_t NearestIndex(const RingView& points, std::int64_t rx, std::int64_t ry, double angle) {
-  auto angleAt = [&](std::size_t i) { return ParametricAngle(points[i], rx, ry); };
+std::size_t NearestIndex(const Ring& ring, const RingView& points, double angle) {
+  auto angleAt = [&](std::size_t i) {
+    return ring.angles.empty() ? ParametricAngle(points[i], ring.rx, ring.ry) : ring.angles[i];
+  };
   // The first index whose angle is not below `value`.
   auto firstNotBelow = [&](std::size_t lo, std::size_t hi, double value) {
     while (lo < hi) {
@@ -204,7 +211,8 @@ std::size_t NearestIndex(const RingView& points, std::int64_t rx, std::int64_t r
 
 void PlotRingStretch(Target& target, std::int64_t cx, std::int64_t cy, std::int64_t rx,
                      std::int64_t ry, const AngleRange& range, std::uint8_t colour) {
-  const std::vector<Offset>& quarter = RingFor(rx, ry).quarter;
+  Ring& figure = RingFor(rx, ry);
+  const std::vector<Offset>& quarter = figure.quarter;
   if (range.full) {
     // The whole ring is its quarter mirrored, in whatever order (pixels on the axes twice).
     const raster::ClipRect& clip = target.clip();
@@ -218,8 +226,13 @@ void PlotRingStretch(Target& target, std::int64_t cx, std::int64_t cy, std::int6
     return;
   }
   const RingView ring(quarter);
-  const std::size_t first = NearestIndex(ring, rx, ry, range.start);
-  const std::size_t last = NearestIndex(ring, rx, ry, range.end());
+  if (figure.kept && figure.angles.empty()) {
+    figure.angles.resize(ring.size());
+    for (std::size_t i = 0; i < ring.size(); ++i)
+      figure.angles[i] = ParametricAngle(ring[i], rx, ry);
+  }
+  const std::size_t first = NearestIndex(figure, ring, range.start);
+  const std::size_t last = NearestIndex(figure, ring, range.end());
   std::size_t count = (last + ring.size() - first) % ring.size() + 1;
   // Nearly full arcs whose two ends land on one pixel are the whole ring.
   if (count == 1 && range.sweep > 180) count = ring.size();
