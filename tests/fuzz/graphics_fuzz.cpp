@@ -147,7 +147,8 @@ bool Draw(Reader& in) {
       std::vector<std::uint8_t> image;
       platform::CaptureImage(l, t, r, b, image);
       FUZZ_CHECK(image.size() == platform::ImageByteCount(l, t, r, b));
-      // Put back where it came from, a captured picture changes nothing.
+      // Put back where it came from, a captured picture changes nothing (`before` is the
+      // picture as this operation found it).
       platform::PasteImage(std::min(l, r), std::min(t, b), image);
       FUZZ_CHECK(platform::Screen() == before);
       return false;
