@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
-#include <utility>
 #include <vector>
 
 #include "platform/graphics_internal.h"
