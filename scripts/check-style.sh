@@ -6,8 +6,10 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 mapfile -t sources < <(git ls-files 'src/*.cpp' 'src/*.h' 'tools/*.cpp' 'tools/*.h')
 clang-format --dry-run --Werror "${sources[@]}"
-# The browser device is compiled by emscripten only, so the native compile commands lack it.
-mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$' | grep -v '^src/platform/web/')
+# The browser device and page are compiled by emscripten only, so the native compile commands
+# lack them.
+mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$' |
+  grep -v -e '^src/platform/web/' -e '^tools/web/')
 printf '%s\n' "${units[@]}" |
   xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null
 echo "style: clang-format and clang-tidy clean on ${#sources[@]} files"

@@ -126,7 +126,8 @@ class SpanFill {
     std::int32_t left = seed.x;
     while (left > clip_.left && Open(row[left - 1])) --left;
     const std::int32_t right = Find(row, seed.x, static_cast<std::int32_t>(clip_.right), false) - 1;
-    std::memset(row + left, kReached, static_cast<std::size_t>(right - left + 1));
+    const std::int32_t width = right - left + 1;
+    std::memset(row + left, kReached, static_cast<std::size_t>(width));
     left_ = std::min(left_, left);
     right_ = std::max(right_, right);
     top_ = std::min(top_, y);

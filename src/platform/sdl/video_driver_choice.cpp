@@ -1,5 +1,6 @@
 #include "platform/sdl/video_driver_choice.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace platform::sdl {
@@ -32,8 +33,10 @@ std::string VideoDriverChoice(const EnvironmentLookup& environment,
 }
 
 void ChooseVideoDrivers() {
+  const int count = SDL_GetNumVideoDrivers();
   std::vector<std::string> drivers;
-  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) drivers.emplace_back(SDL_GetVideoDriver(i));
+  drivers.reserve(static_cast<std::size_t>(std::max(count, 0)));
+  for (int i = 0; i < count; ++i) drivers.emplace_back(SDL_GetVideoDriver(i));
   const std::string choice =
       VideoDriverChoice([](const char* name) { return std::getenv(name); }, drivers);
   if (!choice.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, choice.c_str());
