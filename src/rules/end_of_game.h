@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "halloffame/entry.h"
 #include "shell/game_state.h"
 #include "ui/frames.h"
 
@@ -14,9 +15,10 @@ void EndLostGame(shell::GameState& state, ui::MessageLines& lines);
 void EndWonTrainerGame(shell::GameState& state, ui::MessageLines& lines);
 void EndWonGame(shell::GameState& state, ui::MessageLines& lines);
 
-// Inserts a result into the in-memory Hall of Fame; entry 10's attempts are at least
-// `attempts`. The result is also remembered for the next save's merge.
-void InsertHallOfFameEntry(const std::string& name, std::int16_t attempts, std::int16_t level);
+// Inserts a result into `table`; entry 10's attempts are at least `attempts`. The result is
+// also remembered for the next save's merge.
+void InsertHallOfFameEntry(halloffame::HallOfFame& table, const std::string& name,
+                           std::int16_t attempts, std::int16_t level);
 
 // The name a result keeps when the program is asked to quit during its name entry: what was
 // typed so far, or kNameOfAnUnnamedResult when nothing was.
