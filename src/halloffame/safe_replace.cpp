@@ -87,7 +87,7 @@ int WriteAndRename(const std::string& target, const std::vector<std::uint8_t>& b
     platform::DeleteFile(temporary);
     return result;
   }
-  // Without this a power cut could still undo the rename. The table is in place either way.
+  // Without this a power cut could still undo the rename. The new file is in place either way.
   platform::SyncDirectory(platform::DirectoryOf(target));
   return 0;
 }
