@@ -153,7 +153,7 @@ void RemoveAbandonedTemporaryFiles(const std::string& name) {
   const std::string base = platform::BaseNameOf(target);
   for (const std::string& candidate : platform::NamesIn(directory)) {
     if (!IsTemporaryNameOf(candidate, base)) continue;
-    const std::string path = directory == "." ? candidate : directory + "/" + candidate;
+    const std::string path = directory == "." ? candidate : (directory + "/").append(candidate);
     if (platform::IsOwnRegularFile(path) && !platform::HeldByARunningProgram(path)) {
       platform::DeleteFile(path);
     }
