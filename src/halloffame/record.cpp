@@ -24,6 +24,25 @@ HallOfFameEntry DecodeRecord(const std::uint8_t* bytes) {
   return entry;
 }
 
+HallOfFame DecodeTable(const std::uint8_t* bytes, std::size_t size) {
+  HallOfFame table;
+  for (std::size_t slot = 0; slot < table.size() && (slot + 1) * kRecordSize <= size; ++slot) {
+    table[slot] = DecodeRecord(bytes + slot * kRecordSize);
+  }
+  ApplyDefaults(table);
+  return table;
+}
+
+std::vector<std::uint8_t> EncodeTable(const HallOfFame& table) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(table.size() * kRecordSize);
+  for (const HallOfFameEntry& entry : table) {
+    const Record record = EncodeRecord(entry);
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  }
+  return bytes;
+}
+
 std::string DefaultName(int slot) {
   switch (slot) {
     case 1:

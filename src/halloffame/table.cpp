@@ -1,9 +1,11 @@
 #include "halloffame/table.h"
 
+#include <array>
+#include <tuple>
 #include <vector>
 
-#include "halloffame/fames_file.h"
 #include "halloffame/record.h"
+#include "halloffame/safe_replace.h"
 #include "platform/data_directory.h"
 #include "platform/file_system.h"
 #include "platform/graphics.h"
@@ -15,6 +17,12 @@ namespace halloffame {
 HallOfFame hallOfFame;
 
 namespace {
+
+// How long a save or a load waits for another game's save to finish. A lock still held
+// after that belongs to a game that is stopped or hung; the file is then used without the
+// lock, which stays safe for the file itself (every save writes its own temporary file and
+// renames it into place) and can at worst let that game's late save miss this one's result.
+constexpr int kLockWaitMs = 1000;
 
 // What this run knows about the file beside the table: the table as it last read it from
 // the file or wrote it there, and its results that are not in the file yet.
@@ -66,14 +74,10 @@ bool WriteTable() {
   if (ReadTable(now) && now != state.lastSeen) {
     hallOfFame = MergeResults(now, state.unsavedResults);
   }
-  std::vector<Record> records;
-  for (const HallOfFameEntry& entry : hallOfFame) records.push_back(EncodeRecord(entry));
-  if (!ReplaceFile(kFileName, records)) return false;
+  const std::vector<std::uint8_t> bytes = EncodeTable(hallOfFame);
+  if (!ReplaceFile(kFileName, bytes, kRecordSize)) return false;
   // The table as a later load will read it back.
-  for (int slot = 0; slot < kSlotCount; ++slot) {
-    state.lastSeen[slot] = DecodeRecord(records[slot].data());
-  }
-  ApplyDefaults(state.lastSeen);
+  state.lastSeen = DecodeTable(bytes.data(), bytes.size());
   state.unsavedResults.clear();
   return true;
 }
@@ -120,14 +124,29 @@ void InsertEntry(HallOfFame& table, const HallOfFameEntry& entry) {
   table[place] = entry;
 }
 
-void AddResult(const HallOfFameEntry& entry) {
-  InsertEntry(hallOfFame, entry);
+void AddResult(HallOfFame& table, const HallOfFameEntry& entry) {
+  InsertEntry(table, entry);
   State().unsavedResults.push_back(entry);
 }
 
 HallOfFame MergeResults(HallOfFame table, const std::vector<HallOfFameEntry>& results) {
   for (const HallOfFameEntry& result : results) InsertEntry(table, result);
   return table;
+}
+
+std::vector<HallOfFameEntry> ResultsSince(const HallOfFame& earlier, const HallOfFame& now) {
+  std::array<bool, std::tuple_size_v<HallOfFame>> matched{};
+  std::vector<HallOfFameEntry> results;
+  // A later result ranks above an earlier one with as many attempts, so from the bottom up
+  // the results come in the order they were made.
+  for (auto entry = now.rbegin(); entry != now.rend(); ++entry) {
+    bool found = false;
+    for (std::size_t slot = 0; slot < earlier.size() && !found; ++slot) {
+      if (!matched[slot] && earlier[slot] == *entry) found = matched[slot] = true;
+    }
+    if (!found) results.push_back(*entry);
+  }
+  return results;
 }
 
 }  // namespace halloffame

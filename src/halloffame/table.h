@@ -1,21 +1,14 @@
-// The Hall of Fame: ten results and their file.
+// The Hall of Fame: the table of this run, its file, and the merge with what other games
+// saved meanwhile.
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <string>
 #include <vector>
+
+#include "halloffame/entry.h"
 
 namespace halloffame {
 
-struct HallOfFameEntry {
-  std::string name;  // code page 437
-  std::int16_t attempts = 0;
-  std::int16_t level = 0;
-  bool operator==(const HallOfFameEntry&) const = default;
-};
-using HallOfFame = std::array<HallOfFameEntry, 10>;
-
+// The table the game shows, fills and saves.
 extern HallOfFame hallOfFame;
 
 void ClearHallOfFame();
@@ -29,10 +22,16 @@ void StoreHallOfFame();
 // Inserts a result: before the first entry with as many attempts or more, the level not
 // counting; a result worse than all ten is not inserted.
 void InsertEntry(HallOfFame& table, const HallOfFameEntry& entry);
-// Enters a result of this run into the table, and remembers it for the merge.
-void AddResult(const HallOfFameEntry& entry);
+// Enters a result of this run into `table`, and remembers it for the next save's merge.
+void AddResult(HallOfFame& table, const HallOfFameEntry& entry);
 // The table another game left in the file with this run's results inserted, in the order
 // they were made: what a save writes when the file changed since this run last saw it.
 HallOfFame MergeResults(HallOfFame table, const std::vector<HallOfFameEntry>& results);
+// The results in `now` that `earlier` does not hold (each entry counted as often as it
+// appears), worst place first: the order in which they were entered, so that inserting them
+// into `earlier` in this order gives `now` again. What a game needs that keeps its file
+// somewhere else than on a disk (a browser's storage), where this run's results must be
+// found again from the table alone.
+std::vector<HallOfFameEntry> ResultsSince(const HallOfFame& earlier, const HallOfFame& now);
 
 }  // namespace halloffame

@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/record_file_faults.h"
-
 #if defined(__unix__) || defined(__APPLE__)
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,28 +13,9 @@
 namespace platform {
 namespace {
 
-struct Faults {
-  long writesBeforeFailure = -1;
-  bool failCloses = false;
-  bool failOpens = false;
-};
-
-Faults& ActiveFaults() {
-  static Faults faults;
-  return faults;
-}
-
 // errno, or a generic I/O error when the library left it unset.
 int LastError() {
   return errno != 0 ? errno : EIO;
-}
-
-bool WriteFaultDue() {
-  Faults& faults = ActiveFaults();
-  if (faults.writesBeforeFailure < 0) return false;
-  if (faults.writesBeforeFailure == 0) return true;
-  --faults.writesBeforeFailure;
-  return false;
 }
 
 std::FILE* OpenExclusive(const std::string& name) {
@@ -57,38 +36,60 @@ std::FILE* OpenExclusive(const std::string& name) {
 #endif
 }
 
+class SystemFiles final : public FileOperations {
+ public:
+  std::FILE* Open(const std::string& name, OpenMode mode) override {
+    switch (mode) {
+      case OpenMode::existing:
+        return std::fopen(name.c_str(), "r+b");
+      case OpenMode::create:
+        return std::fopen(name.c_str(), "w+b");
+      case OpenMode::createExclusive:
+        return OpenExclusive(name);
+    }
+    errno = EINVAL;
+    return nullptr;
+  }
+  std::size_t Write(const std::uint8_t* data, std::size_t size, std::FILE* file) override {
+    return std::fwrite(data, 1, size, file);
+  }
+  int Close(std::FILE* file) override { return std::fclose(file); }
+};
+
+FileOperations*& CurrentOperations() {
+  static FileOperations* operations = &SystemFileOperations();
+  return operations;
+}
+
+FileOperations& Files() {
+  return *CurrentOperations();
+}
+
 }  // namespace
 
-namespace testing {
-void FailWritesAfter(long n) {
-  ActiveFaults().writesBeforeFailure = n < 0 ? -1 : n;
+FileOperations& SystemFileOperations() {
+  static SystemFiles files;
+  return files;
 }
-void FailCloses(bool fail) {
-  ActiveFaults().failCloses = fail;
+
+void UseFileOperations(FileOperations* operations) {
+  CurrentOperations() = operations != nullptr ? operations : &SystemFileOperations();
 }
-void FailOpens(bool fail) {
-  ActiveFaults().failOpens = fail;
-}
-void ClearRecordFileFaults() {
-  ActiveFaults() = Faults{};
-}
-}  // namespace testing
 
 RecordFile::~RecordFile() {
-  if (file_ != nullptr) std::fclose(file_);
+  if (file_ != nullptr) Files().Close(file_);
 }
 
 namespace {
 
-// Shared by the three ways of opening: checks the arguments, runs `open`, and counts the
+// Shared by the three ways of opening: checks the arguments, opens, and counts the
 // whole records already in the file.
-template <typename OpenFunction>
-int OpenWith(std::FILE*& file, int recordSize, long& recordCount, OpenFunction open) {
+int OpenWith(std::FILE*& file, int recordSize, long& recordCount, const std::string& name,
+             FileOperations::OpenMode mode) {
   if (file != nullptr) return EBUSY;
   if (recordSize <= 0) return EINVAL;
-  if (ActiveFaults().failOpens) return EACCES;
   errno = 0;
-  file = open();
+  file = Files().Open(name, mode);
   if (file == nullptr) return LastError();
   if (std::fseek(file, 0, SEEK_END) != 0) return LastError();
   const long bytes = std::ftell(file);
@@ -101,25 +102,26 @@ int OpenWith(std::FILE*& file, int recordSize, long& recordCount, OpenFunction o
 
 int RecordFile::OpenExisting(const std::string& name, int recordSize) {
   const int result =
-      OpenWith(file_, recordSize, recordCount_, [&] { return std::fopen(name.c_str(), "r+b"); });
+      OpenWith(file_, recordSize, recordCount_, name, FileOperations::OpenMode::existing);
   return Opened(result, recordSize);
 }
 
 int RecordFile::Create(const std::string& name, int recordSize) {
   const int result =
-      OpenWith(file_, recordSize, recordCount_, [&] { return std::fopen(name.c_str(), "w+b"); });
+      OpenWith(file_, recordSize, recordCount_, name, FileOperations::OpenMode::create);
   return Opened(result, recordSize);
 }
 
 int RecordFile::CreateExclusive(const std::string& name, int recordSize) {
-  const int result = OpenWith(file_, recordSize, recordCount_, [&] { return OpenExclusive(name); });
+  const int result =
+      OpenWith(file_, recordSize, recordCount_, name, FileOperations::OpenMode::createExclusive);
   return Opened(result, recordSize);
 }
 
 int RecordFile::Opened(int result, int recordSize) {
   if (result != 0) {
     if (file_ != nullptr && result != EBUSY) {
-      std::fclose(file_);
+      Files().Close(file_);
       file_ = nullptr;
     }
     return result;
@@ -148,11 +150,10 @@ int RecordFile::Read(std::vector<std::uint8_t>& record) {
 int RecordFile::Write(const std::vector<std::uint8_t>& record) {
   if (file_ == nullptr) return EBADF;
   if (record.size() != static_cast<std::size_t>(recordSize_)) return EINVAL;
-  if (WriteFaultDue()) return ENOSPC;
   if (!SeekToPosition()) return LastError();
   errno = 0;
   // Flushed at once, so a full disk is reported by the write that hit it.
-  if (std::fwrite(record.data(), 1, record.size(), file_) != record.size() ||
+  if (Files().Write(record.data(), record.size(), file_) != record.size() ||
       std::fflush(file_) != 0) {
     return LastError();
   }
@@ -181,13 +182,12 @@ int RecordFile::Flush() {
 int RecordFile::Close() {
   if (file_ == nullptr) return EBADF;
   errno = 0;
-  const bool closed = std::fclose(file_) == 0;
+  const bool closed = Files().Close(file_) == 0;
   const int error = closed ? 0 : LastError();
   file_ = nullptr;
   position_ = 0;
   recordCount_ = 0;
-  if (error != 0) return error;
-  return ActiveFaults().failCloses ? EIO : 0;
+  return error;
 }
 
 bool RecordFile::AtEnd() const {

@@ -1,12 +1,37 @@
 // Files of fixed-size records in the current directory, with DOS-style I/O results.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace platform {
+
+// The system calls behind every RecordFile that can fail for reasons outside the program: a
+// refused directory, a full disk, a close that loses data. Tests put a stand-in in their place
+// to see how callers survive such failures.
+class FileOperations {
+ public:
+  enum class OpenMode {
+    existing,        // read and write
+    create,          // create or truncate
+    createExclusive  // a new file only, owner-only access, never through a link
+  };
+  virtual ~FileOperations() = default;
+  // As fopen: the open file, or nullptr with errno set.
+  virtual std::FILE* Open(const std::string& name, OpenMode mode) = 0;
+  // As fwrite of `size` bytes: how many were written, errno set when fewer.
+  virtual std::size_t Write(const std::uint8_t* data, std::size_t size, std::FILE* file) = 0;
+  // As fclose: 0, or EOF with errno set; the file is closed either way.
+  virtual int Close(std::FILE* file) = 0;
+};
+
+// The operating system's own calls.
+FileOperations& SystemFileOperations();
+// The calls every record file makes from now on; nullptr returns to the system's own.
+void UseFileOperations(FileOperations* operations);
 
 class RecordFile {
  public:

@@ -75,10 +75,11 @@ void EndWonGame(board::GameState& state, ui::MessageLines& lines) {
       EnterPlayerName(state.playerName);
     } catch (const platform::QuitRequest&) {
       // Closing the window mid-name keeps the result; the regular end then saves it.
-      InsertHallOfFameEntry(NameOfAnInterruptedEntry(state.playerName), state.attempt, state.level);
+      InsertHallOfFameEntry(halloffame::hallOfFame, NameOfAnInterruptedEntry(state.playerName),
+                            state.attempt, state.level);
       throw;
     }
-    InsertHallOfFameEntry(state.playerName, state.attempt, state.level);
+    InsertHallOfFameEntry(halloffame::hallOfFame, state.playerName, state.attempt, state.level);
     // Saved at once: a crash or a kill later in the run must not lose it.
     halloffame::StoreHallOfFame();
     ShowHallOfFameBlock(lines);
@@ -88,15 +89,17 @@ void EndWonGame(board::GameState& state, ui::MessageLines& lines) {
   state.gameOver = 1;
 }
 
-void InsertHallOfFameEntry(const std::string& name, std::int16_t attempts, std::int16_t level) {
-  halloffame::AddResult(halloffame::HallOfFameEntry{name, attempts, level});
+void InsertHallOfFameEntry(halloffame::HallOfFame& table, const std::string& name,
+                           std::int16_t attempts, std::int16_t level) {
+  halloffame::AddResult(table, halloffame::HallOfFameEntry{name, attempts, level});
 }
 
 void KeepTheResultBeingEntered() {
   if (gameInNameEntry == nullptr) return;
   const board::GameState& state = *gameInNameEntry;
   gameInNameEntry = nullptr;
-  InsertHallOfFameEntry(NameOfAnInterruptedEntry(state.playerName), state.attempt, state.level);
+  InsertHallOfFameEntry(halloffame::hallOfFame, NameOfAnInterruptedEntry(state.playerName),
+                        state.attempt, state.level);
 }
 
 std::string NameOfAnInterruptedEntry(const std::string& typed) {

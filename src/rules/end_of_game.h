@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board/game_state.h"
+#include "halloffame/entry.h"
 #include "ui/frames.h"
 
 namespace rules {
@@ -14,9 +15,10 @@ void EndLostGame(board::GameState& state, ui::MessageLines& lines);
 void EndWonTrainerGame(board::GameState& state, ui::MessageLines& lines);
 void EndWonGame(board::GameState& state, ui::MessageLines& lines);
 
-// Inserts a result into the in-memory Hall of Fame; entry 10's attempts are at least
-// `attempts`. The result is also remembered for the next save's merge.
-void InsertHallOfFameEntry(const std::string& name, std::int16_t attempts, std::int16_t level);
+// Inserts a result into `table`; entry 10's attempts are at least `attempts`. The result is
+// also remembered for the next save's merge.
+void InsertHallOfFameEntry(halloffame::HallOfFame& table, const std::string& name,
+                           std::int16_t attempts, std::int16_t level);
 
 // The name a result keeps when the program is asked to quit during its name entry: what was
 // typed so far, or kNameOfAnUnnamedResult when nothing was.

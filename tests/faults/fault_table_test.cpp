@@ -41,9 +41,9 @@
 #include "platform/graphics.h"
 #include "platform/headless/headless_device.h"
 #include "platform/input.h"
-#include "platform/record_file_faults.h"
 #include "platform/services.h"
 #include "shell/program.h"
+#include "support/failing_files.h"
 #include "support/scratch_directory.h"
 #include "support/screen_text.h"
 
@@ -272,7 +272,7 @@ RunReport RunProgram(const Arming& arming) {
   script.Click(40, 77);  // "Fames"
   script.Do([&] { LookAtTheWindow(report); });
   script.Click(300, 405);  // the window's "O.K.", or any press for the no-room message
-  script.Do([] { platform::testing::ClearRecordFileFaults(); });
+  script.Do([] { testsupport::ClearRecordFileFaults(); });
   script.Do(arming.save);
   script.Click(600, 14);  // "ENDE !"
   report.ended = RunScripted(device, script);
@@ -384,19 +384,19 @@ const FaultCase kCases[] = {
     // The WIN*.TMP pictures.
     {"WindowDiskFullAtTheFirstWrite",
      Nothing,
-     {.window = [] { platform::testing::FailWritesAfter(0); }},
+     {.window = [] { testsupport::FailWritesAfter(0); }},
      false,
      Window::noRoom,
      Fames::replaced},
     {"WindowDiskFullAtALaterWrite",
      Nothing,
-     {.window = [] { platform::testing::FailWritesAfter(kWindowRows / 2); }},
+     {.window = [] { testsupport::FailWritesAfter(kWindowRows / 2); }},
      false,
      Window::noRoom,
      Fames::replaced},
     {"WindowDiskFullWhileHiding",
      Nothing,
-     {.window = [] { platform::testing::FailWritesAfter(kWindowRows + 50); }},
+     {.window = [] { testsupport::FailWritesAfter(kWindowRows + 50); }},
      false,
      Window::shown,
      Fames::replaced},
@@ -408,13 +408,13 @@ const FaultCase kCases[] = {
      Fames::replaced},
     {"WindowCloseError",
      Nothing,
-     {.window = [] { platform::testing::FailCloses(true); }},
+     {.window = [] { testsupport::FailCloses(true); }},
      false,
      Window::noRoom,
      Fames::replaced},
     {"WindowFileCannotBeCreated",
      Nothing,
-     {.window = [] { platform::testing::FailOpens(true); }},
+     {.window = [] { testsupport::FailOpens(true); }},
      false,
      Window::noRoom,
      Fames::replaced},
@@ -461,13 +461,13 @@ const FaultCase kCases[] = {
     // "Fames.wdh".
     {"SaveDiskFullAtTheFirstWrite",
      Nothing,
-     {.save = [] { platform::testing::FailWritesAfter(0); }},
+     {.save = [] { testsupport::FailWritesAfter(0); }},
      false,
      Window::shown,
      Fames::kept},
     {"SaveDiskFullAtALaterWrite",
      Nothing,
-     {.save = [] { platform::testing::FailWritesAfter(6); }},
+     {.save = [] { testsupport::FailWritesAfter(6); }},
      false,
      Window::shown,
      Fames::kept},
@@ -479,13 +479,13 @@ const FaultCase kCases[] = {
      Fames::kept},
     {"SaveCloseError",
      Nothing,
-     {.save = [] { platform::testing::FailCloses(true); }},
+     {.save = [] { testsupport::FailCloses(true); }},
      false,
      Window::shown,
      Fames::kept},
     {"SaveCannotCreateTheTemporaryFile",
      Nothing,
-     {.save = [] { platform::testing::FailOpens(true); }},
+     {.save = [] { testsupport::FailOpens(true); }},
      false,
      Window::shown,
      Fames::kept},

@@ -19,7 +19,7 @@
 #include "halloffame/table.h"
 #include "platform/file_system.h"
 #include "platform/graphics.h"
-#include "platform/record_file_faults.h"
+#include "support/failing_files.h"
 #include "support/headless_fixture.h"
 #include "support/scratch_directory.h"
 
@@ -89,7 +89,7 @@ class FamesFileTest : public testsupport::HeadlessFixture {
   }
 
   void TearDown() override {
-    platform::testing::ClearRecordFileFaults();
+    testsupport::ClearRecordFileFaults();
     HeadlessFixture::TearDown();
   }
 
@@ -393,10 +393,10 @@ const FailedSaveCase kFailedSaves[] = {
        fs::create_directory(kFile);
      },
      false},
-    {"DiskFullAtTheFirstWrite", [] { platform::testing::FailWritesAfter(0); }, false},
-    {"DiskFullAtTheLastWrite", [] { platform::testing::FailWritesAfter(9); }, false},
-    {"CloseFails", [] { platform::testing::FailCloses(true); }, false},
-    {"CreateFails", [] { platform::testing::FailOpens(true); }, false},
+    {"DiskFullAtTheFirstWrite", [] { testsupport::FailWritesAfter(0); }, false},
+    {"DiskFullAtTheLastWrite", [] { testsupport::FailWritesAfter(9); }, false},
+    {"CloseFails", [] { testsupport::FailCloses(true); }, false},
+    {"CreateFails", [] { testsupport::FailOpens(true); }, false},
 };
 
 void PrintTo(const FailedSaveCase& c, std::ostream* os) {
@@ -424,7 +424,7 @@ TEST_P(FailedSaveTest, KeepsTheOldFileLeavesNoTemporaryFileAndSoundsTheLongTone)
     return tones.size() == tonesBefore + 1 && tones.back() == 100;
   };
   const bool toneSounded = GetParam().unprivileged ? RunUnprivileged(save) : save();
-  platform::testing::ClearRecordFileFaults();
+  testsupport::ClearRecordFileFaults();
 
   EXPECT_TRUE(toneSounded) << "the 100 ms tone, once";
   EXPECT_EQ(DirectoryNames(), namesBefore);  // no temporary file, nothing replaced

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/record_file_faults.h"
+#include "support/failing_files.h"
 
 namespace platform {
 namespace {
@@ -27,7 +27,7 @@ class RecordFiles : public ::testing::Test {
     fs::create_directories(dir_);
   }
   void TearDown() override {
-    testing::ClearRecordFileFaults();
+    testsupport::ClearRecordFileFaults();
     fs::remove_all(dir_);
   }
 
@@ -182,7 +182,7 @@ TEST_F(RecordFiles, WriteProtectedFileCannotBeOpenedForReadAndWrite) {
 }
 
 TEST_F(RecordFiles, InjectedFaultsLookLikeAFullDiskOrAFailedClose) {
-  testing::FailWritesAfter(2);
+  testsupport::FailWritesAfter(2);
   RecordFile file;
   ASSERT_EQ(file.Create(Path("f.dat"), 4), 0);
   EXPECT_EQ(file.Write(Record(1)), 0);
@@ -190,13 +190,13 @@ TEST_F(RecordFiles, InjectedFaultsLookLikeAFullDiskOrAFailedClose) {
   EXPECT_EQ(file.Write(Record(3)), ENOSPC);
   EXPECT_EQ(file.Write(Record(4)), ENOSPC);
   EXPECT_EQ(file.CurrentRecord(), 2);
-  testing::FailCloses(true);
+  testsupport::FailCloses(true);
   EXPECT_EQ(file.Close(), EIO);
   EXPECT_FALSE(file.IsOpen());
   EXPECT_EQ(SizeOf("f.dat"), 8u);
 
-  testing::ClearRecordFileFaults();
-  testing::FailOpens(true);
+  testsupport::ClearRecordFileFaults();
+  testsupport::FailOpens(true);
   EXPECT_EQ(file.OpenExisting(Path("f.dat"), 4), EACCES);
   EXPECT_EQ(file.Create(Path("g.dat"), 4), EACCES);
   EXPECT_FALSE(fs::exists(dir_ / "g.dat"));

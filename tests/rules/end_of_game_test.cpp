@@ -291,7 +291,8 @@ void PrintTo(const InsertCase& c, std::ostream* os) {
 TEST_P(InsertTest, FindsTheFirstSlotWithAsManyOrMoreAttempts) {
   SetTable(GetParam().before);
   const Row& entry = GetParam().entry;
-  rules::InsertHallOfFameEntry(entry.name, static_cast<std::int16_t>(entry.attempts),
+  rules::InsertHallOfFameEntry(halloffame::hallOfFame, entry.name,
+                               static_cast<std::int16_t>(entry.attempts),
                                static_cast<std::int16_t>(entry.level));
   ExpectTable(GetParam().after);
 }

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/graphics.h"
-#include "platform/record_file_faults.h"
 #include "platform/services.h"
+#include "support/failing_files.h"
 #include "support/headless_fixture.h"
 #include "support/scratch_directory.h"
 
@@ -92,7 +92,7 @@ class WindowTest : public testsupport::HeadlessFixture {
     ui::tempFileCounter = 0;
     Use(kPlenty, kPlenty);
   }
-  void TearDown() override { platform::testing::ClearRecordFileFaults(); }
+  void TearDown() override { testsupport::ClearRecordFileFaults(); }
 
   // A new device reporting this much free heap and disk; the picture is painted afresh.
   void Use(std::int64_t freeHeap, std::int64_t freeDisk) {
@@ -337,7 +337,7 @@ TEST_F(WindowTest, TakenNameIsNeitherFollowedNorTruncatedNorDeletedAndTheNextIsT
 
 TEST_F(WindowTest, FailedWriteCountsAsNotSavedAndLeavesNoFile) {
   Use(0, kPlenty);
-  platform::testing::FailWritesAfter(3);
+  testsupport::FailWritesAfter(3);
   ProbeArea area(0, 0, 100, 100);
   area.save();
   EXPECT_FALSE(area.isSaved());

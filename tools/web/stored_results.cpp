@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "halloffame/results_since.h"
+#include "halloffame/record.h"
 #include "halloffame/table.h"
 
 extern "C" EMSCRIPTEN_KEEPALIVE int kolorix_web_merge_results(

@@ -1,6 +1,8 @@
-#include "halloffame/fames_file.h"
+#include "halloffame/safe_replace.h"
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 
 #include "platform/file_system.h"
 #include "platform/record_file.h"
@@ -8,7 +10,8 @@
 namespace halloffame {
 namespace {
 
-constexpr int kFileBytes = kRecordSize * kSlotCount;
+// Only whether a file can be opened is asked of it, not what it holds.
+constexpr int kAnyRecordSize = 1;
 constexpr const char* kTemporarySuffix = ".tmp";
 
 // "<file>.<process>-<n>.tmp": distinct for every save of every running game.
@@ -33,9 +36,14 @@ bool IsTemporaryNameOf(const std::string& candidate, const std::string& base) {
          middle.find('-', dash + 1) == std::string::npos;
 }
 
-int WriteRecords(platform::RecordFile& file, const std::vector<Record>& records) {
-  for (const Record& record : records) {
-    const int result = file.Write(std::vector<std::uint8_t>(record.begin(), record.end()));
+// One write per record, as the file was opened for.
+int WriteRecords(platform::RecordFile& file, const std::vector<std::uint8_t>& bytes,
+                 int recordSize) {
+  const auto size = static_cast<std::size_t>(recordSize);
+  for (std::size_t start = 0; start < bytes.size(); start += size) {
+    const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(start);
+    const int result =
+        file.Write(std::vector<std::uint8_t>(first, first + static_cast<std::ptrdiff_t>(size)));
     if (result != 0) return result;
   }
   return file.Flush();
@@ -49,24 +57,25 @@ int Finish(platform::RecordFile& file, int result) {
 
 // Creates this save's temporary file; a name that is taken belongs to someone else and is
 // left alone.
-int CreateTemporary(const std::string& target, platform::RecordFile& file, std::string& temporary) {
+int CreateTemporary(const std::string& target, int recordSize, platform::RecordFile& file,
+                    std::string& temporary) {
   int result = EEXIST;
   for (int attempt = 1; attempt <= 100 && result == EEXIST; ++attempt) {
     temporary = TemporaryName(target, attempt);
-    result = file.CreateExclusive(temporary, kRecordSize);
+    result = file.CreateExclusive(temporary, recordSize);
   }
   return result;
 }
 
-int WriteAndRename(const std::string& target, const std::vector<Record>& records,
-                   const platform::FileAttributes& old) {
+int WriteAndRename(const std::string& target, const std::vector<std::uint8_t>& bytes,
+                   int recordSize, const platform::FileAttributes& old) {
   platform::RecordFile file;
   std::string temporary;
-  int result = CreateTemporary(target, file, temporary);
+  int result = CreateTemporary(target, recordSize, file, temporary);
   if (result != 0) return result;
   platform::FileHold hold;
   hold.Take(temporary);
-  result = Finish(file, WriteRecords(file, records));
+  result = Finish(file, WriteRecords(file, bytes, recordSize));
   if (result == 0) {
     result =
         platform::GiveAttributes(temporary, old.exists ? old.mode : platform::NewFileMode(), old);
@@ -78,15 +87,15 @@ int WriteAndRename(const std::string& target, const std::vector<Record>& records
     platform::DeleteFile(temporary);
     return result;
   }
-  // Without this a power cut could still undo the rename. The table is in place either way.
+  // Without this a power cut could still undo the rename. The new file is in place either way.
   platform::SyncDirectory(platform::DirectoryOf(target));
   return 0;
 }
 
 // Whether rewriting the old file in place can succeed where a new file failed: the
 // directory refused a new name, the group could not be given, or the disk is full and the
-// old file already has the blocks the table needs.
-bool InPlaceMayHelp(int error, const platform::FileAttributes& old) {
+// old file already has the blocks the new contents need.
+bool InPlaceMayHelp(int error, const platform::FileAttributes& old, std::size_t newSize) {
   if (!old.exists) return false;
   switch (error) {
     case EACCES:
@@ -96,16 +105,17 @@ bool InPlaceMayHelp(int error, const platform::FileAttributes& old) {
 #ifdef EDQUOT
     case EDQUOT:
 #endif
-      return old.size >= kFileBytes;
+      return old.size >= static_cast<long long>(newSize);
     default:
       return false;
   }
 }
 
-bool RewriteInPlace(const std::string& target, const std::vector<Record>& records) {
+bool RewriteInPlace(const std::string& target, const std::vector<std::uint8_t>& bytes,
+                    int recordSize) {
   platform::RecordFile file;
-  if (file.OpenExisting(target, kRecordSize) != 0) return false;
-  return Finish(file, WriteRecords(file, records)) == 0;
+  if (file.OpenExisting(target, recordSize) != 0) return false;
+  return Finish(file, WriteRecords(file, bytes, recordSize)) == 0;
 }
 
 }  // namespace
@@ -123,16 +133,17 @@ bool MayReplace(const std::string& name) {
   }
   if (!platform::ProcessMayWrite(target)) return false;
   platform::RecordFile probe;
-  return probe.OpenExisting(target, kRecordSize) == 0;
+  return probe.OpenExisting(target, kAnyRecordSize) == 0;
 }
 
-bool ReplaceFile(const std::string& name, const std::vector<Record>& records) {
+bool ReplaceFile(const std::string& name, const std::vector<std::uint8_t>& bytes, int recordSize) {
+  if (recordSize <= 0 || bytes.size() % static_cast<std::size_t>(recordSize) != 0) return false;
   if (!MayReplace(name)) return false;
   const std::string target = platform::FileBehind(name);
   const platform::FileAttributes old = platform::AttributesOf(target);
-  const int result = WriteAndRename(target, records, old);
+  const int result = WriteAndRename(target, bytes, recordSize, old);
   if (result == 0) return true;
-  return InPlaceMayHelp(result, old) && RewriteInPlace(target, records);
+  return InPlaceMayHelp(result, old, bytes.size()) && RewriteInPlace(target, bytes, recordSize);
 }
 
 void RemoveAbandonedTemporaryFiles(const std::string& name) {
@@ -142,7 +153,7 @@ void RemoveAbandonedTemporaryFiles(const std::string& name) {
   const std::string base = platform::BaseNameOf(target);
   for (const std::string& candidate : platform::NamesIn(directory)) {
     if (!IsTemporaryNameOf(candidate, base)) continue;
-    const std::string path = directory == "." ? candidate : directory + "/" + candidate;
+    const std::string path = directory == "." ? candidate : (directory + "/").append(candidate);
     if (platform::IsOwnRegularFile(path) && !platform::HeldByARunningProgram(path)) {
       platform::DeleteFile(path);
     }

@@ -1,7 +1,5 @@
 // Finding this run's results again from the table alone, and merging them into a table
 // that another game stored meanwhile.
-#include "halloffame/results_since.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
