@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/cp437.h"
+
 namespace halloffame {
 
 Record EncodeRecord(const HallOfFameEntry& entry) {
@@ -31,7 +33,7 @@ std::string DefaultName(int slot) {
     case 3:
       return "     Wendrath";
     case 4:
-      return "   Viel Vergn\x81gen!";
+      return platform::ToCp437("   Viel Vergnügen!");
     default:
       return "";
   }

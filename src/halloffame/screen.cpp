@@ -5,6 +5,7 @@
 #include <string>
 
 #include "halloffame/table.h"
+#include "platform/cp437.h"
 #include "platform/graphics.h"
 #include "platform/services.h"
 #include "ui/buttons.h"
@@ -111,16 +112,16 @@ void WaitForOk() {
 
 // Written in the font and size that the last button drawing left set.
 void ShowNoRoomMessage() {
-  static const char* const kLines[] = {"Nicht gen\x81gend Platz auf Disk/", "Festplatte!",
-                                       "Hall of Fame kann nicht", "angezeigt werden!",
-                                       "                   <Taste>"};
+  static const std::string kLines[] = {platform::ToCp437("Nicht genügend Platz auf Disk/"),
+                                       "Festplatte!", "Hall of Fame kann nicht",
+                                       "angezeigt werden!", "                   <Taste>"};
   platform::HidePointer();
   platform::SetDrawingArea(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom, false);
   platform::ClearDrawingArea();
   platform::SetDrawingColour(15);
   platform::AlignText(platform::kLeftText, platform::kCentreTextVertically);
   int y = kPanelFirstLineY;
-  for (const char* line : kLines) {
+  for (const std::string& line : kLines) {
     platform::DrawText(kPanelTextX, y, line);
     y += kPanelLinePitch;
   }

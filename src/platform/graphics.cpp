@@ -64,6 +64,8 @@ namespace raster {
 Target::Target()
     : pixels_(screen.data()),
       clip_(ActiveClip()),
+      columnsAfterLeft_(static_cast<std::uint64_t>(clip_.right - clip_.left)),
+      rowsBelowTop_(static_cast<std::uint64_t>(clip_.bottom - clip_.top)),
       originX_(state.viewport.left),
       originY_(state.viewport.top) {
   ++generation;
@@ -76,6 +78,13 @@ void Target::Span(std::int64_t x1, std::int64_t x2, std::int64_t y, std::uint8_t
   x2 = std::min(x2, clip_.right);
   if (x1 > x2) return;
   std::fill(pixels_ + y * kScreenWidth + x1, pixels_ + y * kScreenWidth + x2 + 1, colour);
+}
+
+void Target::Column(std::int64_t x, std::int64_t y1, std::int64_t y2, std::uint8_t colour) {
+  if (x < clip_.left || x > clip_.right) return;
+  y1 = std::max(y1, clip_.top);
+  y2 = std::min(y2, clip_.bottom);
+  for (std::int64_t y = y1; y <= y2; ++y) pixels_[y * kScreenWidth + x] = colour;
 }
 
 ClipRect ActiveClip() {

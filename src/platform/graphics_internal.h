@@ -2,11 +2,15 @@
 // a plotting target that has already bumped the screen generation.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "platform/graphics.h"
 
 namespace platform::raster {
+
+// Rows of pixels are read and written as machine words, leftmost pixel in the lowest byte.
+static_assert(std::endian::native == std::endian::little, "pixel words are little-endian");
 
 // Inclusive rectangle in absolute screen coordinates; empty when left > right.
 struct ClipRect {
@@ -29,15 +33,22 @@ class Target {
   std::int64_t originY() const { return originY_; }
   const ClipRect& clip() const { return clip_; }
   void Plot(std::int64_t x, std::int64_t y, std::uint8_t colour) {
-    if (clip_.Contains(x, y)) pixels_[y * kScreenWidth + x] = colour;
+    // The active clip is never empty, so one unsigned comparison per axis tells inside.
+    if (static_cast<std::uint64_t>(x - clip_.left) <= columnsAfterLeft_ &&
+        static_cast<std::uint64_t>(y - clip_.top) <= rowsBelowTop_) {
+      pixels_[y * kScreenWidth + x] = colour;
+    }
   }
   // Span [x1, x2] on row y, clipped.
   void Span(std::int64_t x1, std::int64_t x2, std::int64_t y, std::uint8_t colour);
+  // Column x from row y1 to row y2 (y1 <= y2), clipped.
+  void Column(std::int64_t x, std::int64_t y1, std::int64_t y2, std::uint8_t colour);
   std::uint8_t* pixels() { return pixels_; }
 
  private:
   std::uint8_t* pixels_;
   ClipRect clip_;
+  std::uint64_t columnsAfterLeft_, rowsBelowTop_;
   std::int64_t originX_, originY_;
 };
 

@@ -1,7 +1,9 @@
 // Text: the 8 x 8 bitmap font (scaled by whole numbers above size 1) and the stroked
 // Triplex and Gothic fonts, drawn as 1-pixel lines between their scaled points.
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/font_data.h"
 #include "platform/graphics_internal.h"
@@ -108,20 +110,53 @@ std::int64_t Baseline(std::int64_t y, std::int64_t capPixels) {
   }
 }
 
+// A glyph row's eight bits -> eight pixel bytes in memory order, all ones where a bit is set.
+const std::array<std::uint64_t, 256> kGlyphRowMasks = [] {
+  std::array<std::uint64_t, 256> table{};
+  for (int bits = 0; bits < 256; ++bits) {
+    std::array<std::uint8_t, 8> pixels{};
+    for (int k = 0; k < 8; ++k) pixels[k] = (bits & (0x80 >> k)) ? 0xFF : 0;
+    std::memcpy(&table[bits], pixels.data(), 8);
+  }
+  return table;
+}();
+
+// Clipped once per glyph: a glyph wholly inside at size 1 is blended eight pixels a row at a
+// time; any other glyph writes its visible rows as clipped runs of `scale` pixels.
 void DrawBitmapText(Target& target, std::int64_t left, std::int64_t top, int scale,
                     std::string_view text, std::uint8_t colour) {
+  const raster::ClipRect& clip = target.clip();
+  const std::int64_t cell = 8 * scale;
+  const std::int64_t firstRow = std::max(top, clip.top);
+  const std::int64_t lastRow = std::min(top + cell - 1, clip.bottom);
+  if (firstRow > lastRow) return;
+  const std::uint64_t colours = 0x0101010101010101 * colour;
   for (unsigned char c : text) {
+    const std::int64_t glyphLeft = left;
+    left += cell;
+    if (glyphLeft > clip.right) break;
+    if (glyphLeft + cell - 1 < clip.left) continue;
     const std::uint8_t* rows = fonts::kBitmapGlyphs[c];
-    for (int row = 0; row < 8; ++row) {
+    const bool whole = glyphLeft >= clip.left && glyphLeft + cell - 1 <= clip.right;
+    for (std::int64_t y = firstRow; y <= lastRow; ++y) {
+      const std::uint8_t bits = rows[(y - top) / scale];
+      if (bits == 0) continue;
+      std::uint8_t* row = target.pixels() + y * kScreenWidth;
+      if (whole && scale == 1) {
+        const std::uint64_t mask = kGlyphRowMasks[bits];
+        std::uint64_t pixels;
+        std::memcpy(&pixels, row + glyphLeft, 8);
+        pixels = (pixels & ~mask) | (colours & mask);
+        std::memcpy(row + glyphLeft, &pixels, 8);
+        continue;
+      }
       for (int column = 0; column < 8; ++column) {
-        if (!(rows[row] & (0x80 >> column))) continue;
-        for (int dy = 0; dy < scale; ++dy) {
-          const std::int64_t px = left + column * scale;
-          target.Span(px, px + scale - 1, top + row * scale + dy, colour);
-        }
+        if (!(bits & (0x80 >> column))) continue;
+        const std::int64_t from = std::max(glyphLeft + column * scale, clip.left);
+        const std::int64_t to = std::min(glyphLeft + column * scale + scale - 1, clip.right);
+        if (from <= to) std::memset(row + from, colour, static_cast<std::size_t>(to - from + 1));
       }
     }
-    left += 8 * scale;
   }
 }
 

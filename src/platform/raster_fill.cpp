@@ -1,6 +1,11 @@
 // Flood fill: a span fill over 4-connected neighbours with an explicit stack, inside the
-// clip rectangle. Pixels already in the fill colour are painted through like any other,
-// so a mask records what has been reached instead of the colours.
+// clip rectangle. Pixels already in the fill colour are painted through like any other, so
+// the fill first paints in a value no colour number has, which marks what has been reached
+// without a mask, and turns the marks into the fill colour at the end. Runs are looked for
+// sixteen pixels at a time, long ones 128 at a time.
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <vector>
 
 #include "platform/graphics_internal.h"
@@ -10,63 +15,150 @@ namespace {
 
 using raster::ClipRect;
 
+constexpr std::uint8_t kReached = 16;  // above every colour number
+
+// Sixteen pixels at a time in the compiler's portable vectors (one register where the
+// machine has them); comparisons give lanes of all ones.
+using Pixels16 = std::uint8_t __attribute__((vector_size(16)));
+using Lanes16 = std::int8_t __attribute__((vector_size(16)));
+
+Pixels16 Load16(const std::uint8_t* at) {
+  Pixels16 v;
+  std::memcpy(&v, at, sizeof v);
+  return v;
+}
+
+bool AnyLane(Lanes16 lanes) {
+  std::uint64_t half[2];
+  std::memcpy(half, &lanes, sizeof half);
+  return (half[0] | half[1]) != 0;
+}
+
+// The index of the first lane set in `lanes`, 16 if none (pixel words are little-endian).
+int FirstLane(Lanes16 lanes) {
+  std::uint64_t half[2];
+  std::memcpy(half, &lanes, sizeof half);
+  if (half[0]) return std::countr_zero(half[0]) / 8;
+  if (half[1]) return 8 + std::countr_zero(half[1]) / 8;
+  return 16;
+}
+
+// A pixel to start a span from, and the span of the neighbouring row that queued it (whose
+// pixels are all reached, so they need no second look).
 struct Seed {
   std::int32_t x, y;
+  std::int32_t parentY, parentLeft, parentRight;
 };
 
 class SpanFill {
  public:
-  SpanFill(raster::Target& target, std::uint8_t border, std::uint8_t colour)
-      : clip_(target.clip()),
-        pixels_(target.pixels()),
-        border_(border),
-        colour_(colour),
-        reached_(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0) {}
+  SpanFill(raster::Target& target, std::uint8_t border)
+      : clip_(target.clip()), pixels_(target.pixels()), border_(border) {
+    border16_ = Pixels16{} + border;
+  }
 
   void Run(std::int32_t x, std::int32_t y) {
-    stack_.push_back({x, y});
+    stack_.push_back({x, y, -1, 0, -1});
     while (!stack_.empty()) {
       const Seed s = stack_.back();
       stack_.pop_back();
-      if (Open(s.x, s.y)) PaintSpan(s.x, s.y);
+      if (Open(pixels_[Index(s.x, s.y)])) PaintSpan(s);
+    }
+  }
+
+  // Turns the marks into `colour` over the rows and columns the fill reached.
+  void Finish(std::uint8_t colour) {
+    if (top_ > bottom_) return;
+    for (std::int32_t y = top_; y <= bottom_; ++y) {
+      std::uint8_t* row = pixels_ + Index(0, y);
+      std::int32_t i = left_;
+      auto paint16 = [row, colour](std::int32_t at) {
+        const Pixels16 v = Load16(row + at);
+        const Pixels16 marks = reinterpret_cast<Pixels16>(v == kReached);
+        const Pixels16 painted = (v & ~marks) | (marks & colour);
+        std::memcpy(row + at, &painted, sizeof painted);
+      };
+      for (; i + 127 <= right_; i += 128) {
+        for (int k = 0; k < 128; k += 16) paint16(i + k);
+      }
+      for (; i + 15 <= right_; i += 16) paint16(i);
+      for (; i <= right_; ++i) {
+        if (row[i] == kReached) row[i] = colour;
+      }
     }
   }
 
  private:
-  std::size_t Index(std::int64_t x, std::int64_t y) const {
+  static std::size_t Index(std::int64_t x, std::int64_t y) {
     return static_cast<std::size_t>(y * kScreenWidth + x);
   }
-  bool Open(std::int64_t x, std::int64_t y) const {
-    const std::size_t i = Index(x, y);
-    return !reached_[i] && pixels_[i] != border_;
+  bool Open(std::uint8_t pixel) const { return pixel != border_ && pixel != kReached; }
+  Lanes16 Closed16(const std::uint8_t* at) const {
+    const Pixels16 v = Load16(at);
+    return (v == border16_) | (v == kReached);
   }
 
-  void PaintSpan(std::int32_t x, std::int32_t y) {
-    std::int32_t left = x, right = x;
-    while (left > clip_.left && Open(left - 1, y)) --left;
-    while (right < clip_.right && Open(right + 1, y)) ++right;
-    for (std::int32_t i = left; i <= right; ++i) {
-      reached_[Index(i, y)] = 1;
-      pixels_[Index(i, y)] = colour_;
+  // The first column in [from, to] of row `row` whose openness is `open`; to + 1 if none.
+  std::int32_t Find(const std::uint8_t* row, std::int32_t from, std::int32_t to, bool open) const {
+    std::int32_t i = from;
+    // Long runs are passed over 128 pixels a step.
+    for (; i + 127 <= to; i += 128) {
+      Lanes16 all = Closed16(row + i), any = all;
+      for (int k = 16; k < 128; k += 16) {
+        const Lanes16 closed = Closed16(row + i + k);
+        all &= closed;
+        any |= closed;
+      }
+      if (AnyLane(open ? ~all : any)) break;
     }
-    if (y > clip_.top) QueueRuns(left, right, y - 1);
-    if (y < clip_.bottom) QueueRuns(left, right, y + 1);
+    for (; i + 15 <= to; i += 16) {
+      const Lanes16 closed = Closed16(row + i);
+      const int lane = FirstLane(open ? ~closed : closed);
+      if (lane < 16) return i + lane;
+    }
+    while (i <= to && Open(row[i]) != open) ++i;
+    return i;
   }
 
-  // One seed for every open run of row y below or above the painted span.
-  void QueueRuns(std::int32_t left, std::int32_t right, std::int32_t y) {
-    bool inRun = false;
-    for (std::int32_t i = left; i <= right; ++i) {
-      const bool open = Open(i, y);
-      if (open && !inRun) stack_.push_back({i, y});
-      inRun = open;
+  void PaintSpan(const Seed& seed) {
+    const std::int32_t y = seed.y;
+    std::uint8_t* row = pixels_ + Index(0, y);
+    std::int32_t left = seed.x;
+    while (left > clip_.left && Open(row[left - 1])) --left;
+    const std::int32_t right = Find(row, seed.x, static_cast<std::int32_t>(clip_.right), false) - 1;
+    std::memset(row + left, kReached, static_cast<std::size_t>(right - left + 1));
+    left_ = std::min(left_, left);
+    right_ = std::max(right_, right);
+    top_ = std::min(top_, y);
+    bottom_ = std::max(bottom_, y);
+    for (const std::int32_t next : {y - 1, y + 1}) {
+      if (next < clip_.top || next > clip_.bottom) continue;
+      const Seed parent{0, next, y, left, right};
+      if (next != seed.parentY) {
+        QueueRuns(left, right, parent);
+        continue;
+      }
+      // Only the ends that reach beyond the parent span can find anything new there.
+      QueueRuns(left, std::min(right, seed.parentLeft - 1), parent);
+      QueueRuns(std::max(left, seed.parentRight + 1), right, parent);
+    }
+  }
+
+  // One seed for every open run within [left, right] of the seed's row, each recording the
+  // seed's parent span.
+  void QueueRuns(std::int32_t left, std::int32_t right, Seed seed) {
+    const std::uint8_t* row = pixels_ + Index(0, seed.y);
+    for (seed.x = Find(row, left, right, true); seed.x <= right;
+         seed.x = Find(row, Find(row, seed.x, right, false), right, true)) {
+      stack_.push_back(seed);
     }
   }
 
   ClipRect clip_;
   std::uint8_t* pixels_;
-  std::uint8_t border_, colour_;
-  std::vector<std::uint8_t> reached_;
+  std::uint8_t border_;
+  Pixels16 border16_{};
+  std::int32_t left_ = kScreenWidth, right_ = -1, top_ = kScreenHeight, bottom_ = -1;
   std::vector<Seed> stack_;
 };
 
@@ -78,8 +170,9 @@ void FillEnclosedArea(int x, int y, int border) {
   if (!target.clip().Contains(sx, sy)) return;
   const std::uint8_t borderColour = raster::ColourByte(border);
   if (target.pixels()[sy * kScreenWidth + sx] == borderColour) return;
-  SpanFill(target, borderColour, raster::ColourByte(FillColour()))
-      .Run(static_cast<std::int32_t>(sx), static_cast<std::int32_t>(sy));
+  SpanFill fill(target, borderColour);
+  fill.Run(static_cast<std::int32_t>(sx), static_cast<std::int32_t>(sy));
+  fill.Finish(raster::ColourByte(FillColour()));
 }
 
 }  // namespace platform

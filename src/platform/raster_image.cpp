@@ -2,6 +2,8 @@
 // then two zero bytes) and, for every pixel row, four bit planes of ceil(width / 8)
 // bytes each, plane 0 holding bit 0 of every colour number, the leftmost pixel in bit 7.
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <utility>
 
 #include "platform/graphics_internal.h"
@@ -44,6 +46,34 @@ std::int64_t LittleEndian16(const std::uint8_t* at) {
   return at[0] | (at[1] << 8);
 }
 
+// The columns [first, last] of an image `width` pixels wide at screen column `left` that
+// lie inside the clip's columns; first > last when none do.
+struct Columns {
+  std::int64_t first, last;
+};
+Columns VisibleColumns(std::int64_t left, std::int64_t width, const raster::ClipRect& clip) {
+  return {std::max<std::int64_t>(0, clip.left - left), std::min(width - 1, clip.right - left)};
+}
+
+// Eight pixel bytes, loaded as one little-endian word, to the byte of one plane: each
+// pixel's bit `plane` moved to bit 7 - k for pixel k (the products never overlap).
+std::uint8_t PlaneByte(std::uint64_t pixels, int plane) {
+  constexpr std::uint64_t kLowBits = 0x0101010101010101, kGather = 0x8040201008040201;
+  return static_cast<std::uint8_t>((((pixels >> plane) & kLowBits) * kGather) >> 56);
+}
+
+// Paste: a plane byte -> eight pixel bytes in memory order, each 1 where its bit is set, so
+// that the four planes shifted by their number and added give eight colour numbers at once.
+const std::array<std::uint64_t, 256> kSpread = [] {
+  std::array<std::uint64_t, 256> table{};
+  for (int bits = 0; bits < 256; ++bits) {
+    std::array<std::uint8_t, 8> pixels{};
+    for (int k = 0; k < 8; ++k) pixels[k] = static_cast<std::uint8_t>((bits >> (7 - k)) & 1);
+    std::memcpy(&table[bits], pixels.data(), 8);
+  }
+  return table;
+}();
+
 }  // namespace
 
 unsigned ImageByteCount(int left, int top, int right, int bottom) {
@@ -58,16 +88,56 @@ void CaptureImage(int left, int top, int right, int bottom, std::vector<std::uin
   if (bytes == 0) return;
   PutLittleEndian16(image.data(), box.width);
   PutLittleEndian16(image.data() + 2, box.height);
+  // Pixels off the screen read as 0, like PixelAt: only the on-screen part is converted.
+  const DrawingArea viewport = CurrentDrawingArea();
+  const std::int64_t screenLeft = viewport.left + box.left, screenTop = viewport.top + box.top;
+  const Columns columns =
+      VisibleColumns(screenLeft, box.width, {0, 0, kScreenWidth - 1, kScreenHeight - 1});
+  const std::int64_t firstRow = std::max<std::int64_t>(0, -screenTop);
+  const std::int64_t lastRow = std::min(box.height, kScreenHeight - screenTop) - 1;
+  if (columns.first > columns.last) return;
   const std::int64_t planeBytes = PlaneBytes(box.width);
-  std::uint8_t* row = image.data() + kHeaderBytes;
-  for (std::int64_t y = 0; y < box.height; ++y, row += kPlanes * planeBytes) {
-    for (std::int64_t x = 0; x < box.width; ++x) {
-      const int colour = PixelAt(static_cast<int>(box.left + x), static_cast<int>(box.top + y));
-      const std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
+  // Groups of eight wholly on the screen are read as one word; at most one group at either
+  // end is read pixel by pixel.
+  const std::int64_t firstWhole = (columns.first + 7) / 8, lastWhole = (columns.last + 1) / 8 - 1;
+  for (std::int64_t y = firstRow; y <= lastRow; ++y) {
+    const std::uint8_t* pixels = Screen().data() + (screenTop + y) * kScreenWidth;
+    std::uint8_t* row = image.data() + kHeaderBytes + y * kPlanes * planeBytes;
+    auto put = [row, planeBytes](std::int64_t group, std::uint64_t word) {
       for (int plane = 0; plane < kPlanes; ++plane) {
-        if (colour & (1 << plane)) row[plane * planeBytes + x / 8] |= bit;
+        row[plane * planeBytes + group] = PlaneByte(word, plane);
       }
+    };
+    // A group only partly inside the image or the screen: the pixels outside count as 0.
+    auto putPart = [&](std::int64_t group) {
+      const std::int64_t base = group * 8;
+      const std::int64_t from = std::max(base, columns.first),
+                         to = std::min(base + 7, columns.last);
+      std::uint64_t word = 0;
+      if (screenLeft + base >= 0 && screenLeft + base + 7 < kScreenWidth) {
+        std::memcpy(&word, pixels + (screenLeft + base), 8);
+        word &= (~std::uint64_t{0} >> (8 * (base + 7 - to))) &
+                (~std::uint64_t{0} << (8 * (from - base)));
+      } else {
+        for (std::int64_t x = from; x <= to; ++x) {
+          word |= std::uint64_t{pixels[screenLeft + x]} << (8 * (x - base));
+        }
+      }
+      put(group, word);
+    };
+    if (firstWhole > lastWhole) {
+      for (std::int64_t group = columns.first / 8; group <= columns.last / 8; ++group) {
+        putPart(group);
+      }
+      continue;
     }
+    if (columns.first % 8 != 0) putPart(columns.first / 8);
+    for (std::int64_t group = firstWhole; group <= lastWhole; ++group) {
+      std::uint64_t word;
+      std::memcpy(&word, pixels + (screenLeft + group * 8), 8);
+      put(group, word);
+    }
+    if ((columns.last + 1) % 8 != 0) putPart(columns.last / 8);
   }
 }
 
@@ -79,18 +149,27 @@ void PasteImage(int x, int y, const std::vector<std::uint8_t>& image) {
   if (BytesFor(width, height) != static_cast<std::int64_t>(image.size())) return;
   raster::Target target;
   const std::int64_t left = target.originX() + x, top = target.originY() + y;
-  if (!target.clip().Touches(left, top, left + width - 1, top + height - 1)) return;
+  const raster::ClipRect& clip = target.clip();
+  if (!clip.Touches(left, top, left + width - 1, top + height - 1)) return;
+  const Columns columns = VisibleColumns(left, width, clip);
+  const std::int64_t firstRow = std::max<std::int64_t>(0, clip.top - top);
+  const std::int64_t lastRow = std::min(height - 1, clip.bottom - top);
   const std::int64_t planeBytes = PlaneBytes(width);
-  const std::uint8_t* row = image.data() + kHeaderBytes;
-  for (std::int64_t py = 0; py < height; ++py, row += kPlanes * planeBytes) {
-    for (std::int64_t px = 0; px < width; ++px) {
-      const std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> (px % 8));
-      int colour = 0;
-      for (int plane = 0; plane < kPlanes; ++plane) {
-        if (row[plane * planeBytes + px / 8] & bit) colour |= 1 << plane;
-      }
-      target.Plot(left + px, top + py, static_cast<std::uint8_t>(colour));
+  const std::int64_t firstGroup = columns.first / 8, lastGroup = columns.last / 8;
+  // The visible groups of eight pixels of one row; the clip is at most a screen wide.
+  std::array<std::uint8_t, kScreenWidth + 16> decoded;
+  for (std::int64_t py = firstRow; py <= lastRow; ++py) {
+    const std::uint8_t* row = image.data() + kHeaderBytes + py * kPlanes * planeBytes;
+    std::uint8_t* out = decoded.data();
+    for (std::int64_t group = firstGroup; group <= lastGroup; ++group, out += 8) {
+      const std::uint64_t colours = kSpread[row[group]] | kSpread[row[planeBytes + group]] << 1 |
+                                    kSpread[row[2 * planeBytes + group]] << 2 |
+                                    kSpread[row[3 * planeBytes + group]] << 3;
+      std::memcpy(out, &colours, 8);
     }
+    std::memcpy(target.pixels() + ((top + py) * kScreenWidth + left + columns.first),
+                decoded.data() + (columns.first - firstGroup * 8),
+                static_cast<std::size_t>(columns.last - columns.first + 1));
   }
 }
 

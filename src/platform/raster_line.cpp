@@ -59,12 +59,16 @@ void WalkClipped(Target& target, std::int64_t major1, std::int64_t minor1, const
   // Offsets (never negative, growing with the step) that keep the minor coordinate inside.
   const std::int64_t offsetLo = minorStep > 0 ? minorLo - minor1 : minor1 - minorHi;
   const std::int64_t offsetHi = minorStep > 0 ? minorHi - minor1 : minor1 - minorLo;
-  first = walk.FirstReaching(first, last, offsetLo);
-  last = walk.FirstReaching(first, last, offsetHi + 1) - 1;
-  if (first > last) return;
+  // A line whose minor range lies inside needs no search: offsets run from 0 to walk.minor.
+  if (offsetLo > 0 || offsetHi < walk.minor) {
+    first = walk.FirstReaching(first, last, offsetLo);
+    last = walk.FirstReaching(first, last, offsetHi + 1) - 1;
+    if (first > last) return;
+  }
 
-  std::int64_t offset = 0, error = 0;
-  if (walk.major > 0) {
+  // From step 0 the offset is 0 and the error walk.major; a later start needs the division.
+  std::int64_t offset = 0, error = walk.major;
+  if (first > 0) {
     const auto start = MulAddDiv(2 * first, walk.minor, walk.major, 2 * walk.major);
     offset = start.quotient;
     error = start.remainder;
@@ -101,6 +105,14 @@ void RasterLine(Target& target, std::int64_t x1, std::int64_t y1, std::int64_t x
   if (x1 > x2) {
     std::swap(x1, x2);
     std::swap(y1, y2);
+  }
+  if (y1 == y2) {  // a run along one row or column: no steps to walk
+    if (swapped) {
+      target.Column(y1, x1, x2, colour);
+    } else {
+      target.Span(x1, x2, y1, colour);
+    }
+    return;
   }
   const LineWalk walk{x2 - x1, std::abs(y2 - y1)};
   WalkClipped(target, x1, y1, walk, y2 >= y1 ? 1 : -1, swapped, colour);

@@ -33,14 +33,14 @@ void SetLevelBanner(ui::MessageLines& lines, std::int16_t level) {
 }  // namespace
 
 ui::MessageLines GameAnnouncementLines(std::int16_t level, std::int16_t hadPreviousGame) {
-  ui::MessageLines lines = BlankMessageLines(kGameBlankWidth);
+  ui::MessageLines lines = ui::BlankMessageLines(kGameBlankWidth);
   if (hadPreviousGame == 0) SetGreeting(lines);
   SetLevelBanner(lines, level);
   return lines;
 }
 
 ui::MessageLines TrainerAnnouncementLines(std::int16_t level) {
-  ui::MessageLines lines = BlankMessageLines(kTrainerBlankWidth);
+  ui::MessageLines lines = ui::BlankMessageLines(kTrainerBlankWidth);
   lines[0] = platform::ToCp437(level == 1 ? " *  Trainer Modus für Level I ! * "
                                           : " *  Trainer Modus für Level II! * ");
   lines[1] = "Die gesetzten Steine werden wieder";

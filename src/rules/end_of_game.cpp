@@ -17,10 +17,10 @@ constexpr int kNameY = 450;
 constexpr char kFullBlock = '\xDB';
 
 // The game whose name is being entered, for an end that cannot unwind to the entry.
-const shell::GameState* gameInNameEntry = nullptr;
+const board::GameState* gameInNameEntry = nullptr;
 
 struct NameEntryScope {
-  explicit NameEntryScope(const shell::GameState& state) { gameInNameEntry = &state; }
+  explicit NameEntryScope(const board::GameState& state) { gameInNameEntry = &state; }
   NameEntryScope(const NameEntryScope&) = delete;
   NameEntryScope& operator=(const NameEntryScope&) = delete;
   ~NameEntryScope() { gameInNameEntry = nullptr; }
@@ -30,7 +30,7 @@ void Click() {
   platform::Beep(800, 5);
 }
 
-void Reveal(const shell::Combination& hidden) {
+void Reveal(const board::Combination& hidden) {
   RevealHiddenCombination(hidden[0], hidden[1], hidden[2], hidden[3]);
 }
 
@@ -38,7 +38,7 @@ void ShowHallOfFameBlock(ui::MessageLines& lines) {
   platform::SetDrawingColour(0);
   platform::DrawText(15, kNameY, std::string(36, kFullBlock));
   Click();
-  lines.fill(std::string(37, ' '));
+  lines = ui::BlankMessageLines();
   ui::ClearMessagePanel();
   SetHallOfFameLines(lines);
   ui::ShowMessage(lines);
@@ -46,14 +46,14 @@ void ShowHallOfFameBlock(ui::MessageLines& lines) {
 
 }  // namespace
 
-void EndLostGame(shell::GameState& state, ui::MessageLines& lines) {
+void EndLostGame(board::GameState& state, ui::MessageLines& lines) {
   SetLostGameLines(lines);
   Reveal(state.hiddenCombination);
   ui::ShowMessage(lines);
   state.gameOver = 1;
 }
 
-void EndWonTrainerGame(shell::GameState& state, ui::MessageLines& lines) {
+void EndWonTrainerGame(board::GameState& state, ui::MessageLines& lines) {
   SetWonTrainerGameLines(lines, state.level);
   Reveal(state.hiddenCombination);
   ui::ShowMessage(lines);
@@ -63,7 +63,7 @@ void EndWonTrainerGame(shell::GameState& state, ui::MessageLines& lines) {
   ui::DrawButton(410, 2, "Trainer");
 }
 
-void EndWonGame(shell::GameState& state, ui::MessageLines& lines) {
+void EndWonGame(board::GameState& state, ui::MessageLines& lines) {
   const int luck = state.attempt <= 1 ? platform::RandomBelow(3) + 1 : 0;
   SetWonGameLines(lines, state.attempt, luck);
   ui::ShowMessage(lines);
@@ -94,7 +94,7 @@ void InsertHallOfFameEntry(const std::string& name, std::int16_t attempts, std::
 
 void KeepTheResultBeingEntered() {
   if (gameInNameEntry == nullptr) return;
-  const shell::GameState& state = *gameInNameEntry;
+  const board::GameState& state = *gameInNameEntry;
   gameInNameEntry = nullptr;
   InsertHallOfFameEntry(NameOfAnInterruptedEntry(state.playerName), state.attempt, state.level);
 }

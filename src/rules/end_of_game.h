@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/game_state.h"
+#include "board/game_state.h"
 #include "ui/frames.h"
 
 namespace rules {
 
 // `lines` are the evaluation's eight message lines, each still 37 spaces.
-void EndLostGame(shell::GameState& state, ui::MessageLines& lines);
-void EndWonTrainerGame(shell::GameState& state, ui::MessageLines& lines);
-void EndWonGame(shell::GameState& state, ui::MessageLines& lines);
+void EndLostGame(board::GameState& state, ui::MessageLines& lines);
+void EndWonTrainerGame(board::GameState& state, ui::MessageLines& lines);
+void EndWonGame(board::GameState& state, ui::MessageLines& lines);
 
 // Inserts a result into the in-memory Hall of Fame; entry 10's attempts are at least
 // `attempts`. The result is also remembered for the next save's merge.

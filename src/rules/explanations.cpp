@@ -49,12 +49,6 @@ void ExplainNoPin(ui::MessageLines& lines) {
 
 }  // namespace
 
-ui::MessageLines BlankMessageLines(std::size_t width) {
-  ui::MessageLines lines;
-  lines.fill(std::string(width, ' '));
-  return lines;
-}
-
 void FillExplanation(ui::MessageLines& lines, std::int16_t level, std::int16_t attempt,
                      PinCount count) {
   lines[0] = "Ergebnis des " + std::to_string(attempt) + ". Versuches:";

@@ -9,9 +9,6 @@
 
 namespace rules {
 
-// Eight lines of `width` spaces each; such a line draws nothing in the panel.
-ui::MessageLines BlankMessageLines(std::size_t width);
-
 // Writes the explanation of `count` for attempt `attempt` into `lines`, which the
 // evaluation has set to 37 spaces; lines no sentence needs keep their spaces.
 void FillExplanation(ui::MessageLines& lines, std::int16_t level, std::int16_t attempt,

@@ -6,9 +6,7 @@
 namespace rules {
 namespace {
 
-constexpr std::size_t kEvaluationLineWidth = 37;
-
-bool RepeatsAColour(const shell::Combination& guess) {
+bool RepeatsAColour(const board::Combination& guess) {
   for (std::size_t i = 0; i < guess.size(); ++i) {
     for (std::size_t j = i + 1; j < guess.size(); ++j) {
       if (guess[i] != 0 && guess[i] == guess[j]) return true;
@@ -17,12 +15,12 @@ bool RepeatsAColour(const shell::Combination& guess) {
   return false;
 }
 
-bool AllOneColour(const shell::Combination& guess) {
+bool AllOneColour(const board::Combination& guess) {
   return guess[0] == guess[1] && guess[1] == guess[2] && guess[2] == guess[3];
 }
 
 ui::MessageLines LevelIRejection() {
-  ui::MessageLines lines = BlankMessageLines(kEvaluationLineWidth);
+  ui::MessageLines lines = ui::BlankMessageLines();
   lines[0] = "Gleiche Farben kommen in diesem";
   lines[1] = "Modus in einem Zug nicht mehrfach";
   lines[2] = "vor !";
@@ -30,7 +28,7 @@ ui::MessageLines LevelIRejection() {
 }
 
 ui::MessageLines LevelIIRejection() {
-  ui::MessageLines lines = BlankMessageLines(kEvaluationLineWidth);
+  ui::MessageLines lines = ui::BlankMessageLines();
   lines[0] = "Achtung !";
   lines[1] = platform::ToCp437("Diese Kombination ist nicht möglich!");
   lines[2] = platform::ToCp437("Es müßen in einem Zug mindestens zwei");
@@ -40,7 +38,7 @@ ui::MessageLines LevelIIRejection() {
 
 // Level I: each guess peg against the whole, unchanged hidden combination. Neither side
 // repeats a colour there, so no colour is counted twice.
-std::int16_t CountWhiteLevelI(const shell::Combination& hidden, shell::Combination& guess) {
+std::int16_t CountWhiteLevelI(const board::Combination& hidden, board::Combination& guess) {
   std::int16_t white = 0;
   for (auto& peg : guess) {
     if (peg == 0) continue;
@@ -57,7 +55,7 @@ std::int16_t CountWhiteLevelI(const shell::Combination& hidden, shell::Combinati
 
 // Level II: the twelve pairs (guess hole i, hidden hole j != i) in order; a match uses up
 // both the guess peg and the hidden hole.
-std::int16_t CountWhiteLevelII(shell::Combination& unmatched, shell::Combination& guess) {
+std::int16_t CountWhiteLevelII(board::Combination& unmatched, board::Combination& guess) {
   std::int16_t white = 0;
   for (std::size_t i = 0; i < guess.size(); ++i) {
     for (std::size_t j = 0; j < unmatched.size(); ++j) {
@@ -73,16 +71,16 @@ std::int16_t CountWhiteLevelII(shell::Combination& unmatched, shell::Combination
 }  // namespace
 
 std::optional<ui::MessageLines> RejectionLines(std::int16_t level,
-                                               const shell::Combination& guess) {
+                                               const board::Combination& guess) {
   if (level == 1 && RepeatsAColour(guess)) return LevelIRejection();
   if (level == 2 && AllOneColour(guess)) return LevelIIRejection();
   return std::nullopt;
 }
 
-PinCount CountPins(std::int16_t level, const shell::Combination& hidden,
-                   shell::Combination& guess) {
+PinCount CountPins(std::int16_t level, const board::Combination& hidden,
+                   board::Combination& guess) {
   PinCount count;
-  shell::Combination unmatched = hidden;
+  board::Combination unmatched = hidden;
   for (std::size_t i = 0; i < guess.size(); ++i) {
     if (guess[i] != 0 && guess[i] == hidden[i]) {
       ++count.black;

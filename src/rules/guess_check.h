@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "shell/game_state.h"
+#include "board/game_state.h"
 #include "ui/frames.h"
 
 namespace rules {
@@ -19,11 +19,11 @@ struct PinCount {
 // The message that turns down a guess breaking the level's rule (Level I: a colour twice;
 // Level II: one colour four times); nothing when the guess may be scored. Lines it does
 // not use are 37 spaces.
-std::optional<ui::MessageLines> RejectionLines(std::int16_t level, const shell::Combination& guess);
+std::optional<ui::MessageLines> RejectionLines(std::int16_t level, const board::Combination& guess);
 
 // Counts black and then white pins in the game's own order, setting every matched peg of
 // `guess` to 0; `hidden` is only read.
-PinCount CountPins(std::int16_t level, const shell::Combination& hidden, shell::Combination& guess);
+PinCount CountPins(std::int16_t level, const board::Combination& hidden, board::Combination& guess);
 
 struct KeyPinPlace {
   int x;

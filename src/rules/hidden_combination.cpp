@@ -1,15 +1,14 @@
 #include "rules/hidden_combination.h"
 
+#include "board/game_state.h"
+#include "board/geometry.h"
 #include "platform/graphics.h"
 #include "platform/services.h"
-#include "shell/game_state.h"
 #include "ui/pegs.h"
 
 namespace rules {
 namespace {
 
-constexpr int kHiddenColumnX = 45;
-constexpr int kHoleY[] = {210, 250, 290, 330};
 // The pauses of the capping and revealing sequences, the same on every machine.
 constexpr int kCapPauseMs = 50;
 constexpr int kRevealPauseMs = 200;
@@ -20,7 +19,7 @@ std::int16_t DrawCandidate() {
   return static_cast<std::int16_t>(platform::RandomBelow(15) + 1);
 }
 
-bool Acceptable(const shell::Combination& hidden, int hole, std::int16_t candidate,
+bool Acceptable(const board::Combination& hidden, int hole, std::int16_t candidate,
                 Repeats repeats) {
   if (!ui::IsPegColour(candidate)) return false;
   if (repeats == Repeats::never) {
@@ -33,17 +32,17 @@ bool Acceptable(const shell::Combination& hidden, int hole, std::int16_t candida
 }
 
 void CapAgain() {
-  for (int y : kHoleY) {
-    EmptyHoleAt(kHiddenColumnX, y);
+  for (int y : board::kHoleY) {
+    EmptyHoleAt(board::kHiddenColumnX, y);
     platform::PauseMs(kCapPauseMs);
   }
-  platform::PasteImage(31, 198, shell::Images().coverImage);
+  platform::PasteImage(31, 198, board::Images().coverImage);
 }
 
-void PickCombination(std::int16_t hadPreviousGame, shell::Combination& hidden, Repeats repeats) {
+void PickCombination(std::int16_t hadPreviousGame, board::Combination& hidden, Repeats repeats) {
   platform::HidePointer();
   platform::SeedRandomFromTimeOfDay();
-  shell::Combination picked{0, 0, 0, 0};
+  board::Combination picked{0, 0, 0, 0};
   for (int hole = 0; hole < 4; ++hole) {
     std::int16_t candidate = DrawCandidate();
     while (!Acceptable(picked, hole, candidate, repeats)) candidate = DrawCandidate();
@@ -56,27 +55,27 @@ void PickCombination(std::int16_t hadPreviousGame, shell::Combination& hidden, R
 
 }  // namespace
 
-void PickCombinationLevelI(std::int16_t hadPreviousGame, shell::Combination& hidden) {
+void PickCombinationLevelI(std::int16_t hadPreviousGame, board::Combination& hidden) {
   PickCombination(hadPreviousGame, hidden, Repeats::never);
 }
 
-void PickCombinationLevelII(std::int16_t hadPreviousGame, shell::Combination& hidden) {
+void PickCombinationLevelII(std::int16_t hadPreviousGame, board::Combination& hidden) {
   PickCombination(hadPreviousGame, hidden, Repeats::notAllFour);
 }
 
 void EmptyHoleAt(int x, int y) {
   platform::HidePointer();
-  platform::PasteImage(x - 11, y - 11, shell::Images().emptyHoleImage);
+  platform::PasteImage(x - 11, y - 11, board::Images().emptyHoleImage);
   platform::ShowPointer();
 }
 
 void RevealHiddenCombination(int c1, int c2, int c3, int c4) {
   platform::HidePointer();
-  for (int y : kHoleY) EmptyHoleAt(kHiddenColumnX, y);
+  for (int y : board::kHoleY) EmptyHoleAt(board::kHiddenColumnX, y);
   const int colours[] = {c1, c2, c3, c4};
   for (int i = 0; i < 4; ++i) {
     if (i > 0) platform::PauseMs(kRevealPauseMs);
-    ui::DrawPeg(kHiddenColumnX, kHoleY[i], colours[i]);
+    ui::DrawPeg(board::kHiddenColumnX, board::kHoleY[i], colours[i]);
   }
   platform::ShowPointer();
 }

@@ -3,12 +3,12 @@
 
 #include <cstdint>
 
-#include "shell/game_state.h"
+#include "board/game_state.h"
 
 namespace rules {
 
-void PickCombinationLevelI(std::int16_t hadPreviousGame, shell::Combination& hidden);
-void PickCombinationLevelII(std::int16_t hadPreviousGame, shell::Combination& hidden);
+void PickCombinationLevelI(std::int16_t hadPreviousGame, board::Combination& hidden);
+void PickCombinationLevelII(std::int16_t hadPreviousGame, board::Combination& hidden);
 void EmptyHoleAt(int x, int y);
 void RevealHiddenCombination(int c1, int c2, int c3, int c4);
 

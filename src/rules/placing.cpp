@@ -1,5 +1,6 @@
 #include "rules/placing.h"
 
+#include "board/geometry.h"
 #include "platform/services.h"
 #include "rules/hidden_combination.h"
 #include "ui/pegs.h"
@@ -7,7 +8,6 @@
 namespace rules {
 namespace {
 
-constexpr int kHoleY[] = {210, 250, 290, 330};
 constexpr int kLeftButton = 1;
 constexpr int kRightButton = 2;
 
@@ -18,28 +18,28 @@ bool InHoleZone(const platform::MouseState& mouse, std::int16_t rowX, int holeY)
 
 }  // namespace
 
-void PlacePeg(std::int16_t selectedColour, shell::Combination& guess, std::int16_t rowX) {
+void PlacePeg(std::int16_t selectedColour, board::Combination& guess, std::int16_t rowX) {
   if ((platform::ReadMouse().buttons & kLeftButton) == 0) return;
   const platform::MouseState mouse = platform::ReadMouse();
   platform::HidePointer();
   for (int hole = 0; hole < 4; ++hole) {
-    if (InHoleZone(mouse, rowX, kHoleY[hole])) {
+    if (InHoleZone(mouse, rowX, board::kHoleY[hole])) {
       guess[hole] = selectedColour;
-      ui::DrawPeg(rowX, kHoleY[hole], selectedColour);
+      ui::DrawPeg(rowX, board::kHoleY[hole], selectedColour);
     }
   }
   platform::ShowPointer();
 }
 
-void RemovePeg(shell::Combination& guess, std::int16_t rowX) {
+void RemovePeg(board::Combination& guess, std::int16_t rowX) {
   const int buttons = platform::ReadMouse().buttons;
   if ((buttons & kRightButton) == 0 || (buttons & kLeftButton) != 0) return;
   platform::HidePointer();
   const platform::MouseState mouse = platform::ReadMouse();
   for (int hole = 0; hole < 4; ++hole) {
-    if (InHoleZone(mouse, rowX, kHoleY[hole]) && guess[hole] != 0) {
+    if (InHoleZone(mouse, rowX, board::kHoleY[hole]) && guess[hole] != 0) {
       guess[hole] = 0;
-      EmptyHoleAt(rowX, kHoleY[hole]);
+      EmptyHoleAt(rowX, board::kHoleY[hole]);
     }
   }
   platform::ShowPointer();

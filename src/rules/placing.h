@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
-#include "shell/game_state.h"
+#include "board/game_state.h"
 
 namespace rules {
 
-void PlacePeg(std::int16_t selectedColour, shell::Combination& guess, std::int16_t rowX);
-void RemovePeg(shell::Combination& guess, std::int16_t rowX);
+void PlacePeg(std::int16_t selectedColour, board::Combination& guess, std::int16_t rowX);
+void RemovePeg(board::Combination& guess, std::int16_t rowX);
 
 }  // namespace rules

@@ -1,26 +1,16 @@
 #include "rules/scoring.h"
 
+#include "board/main_screen.h"
 #include "platform/graphics.h"
 #include "platform/services.h"
 #include "rules/end_of_game.h"
 #include "rules/explanations.h"
 #include "rules/guess_check.h"
-#include "shell/main_screen.h"
 #include "ui/frames.h"
 #include "ui/pegs.h"
 
 namespace rules {
 namespace {
-
-constexpr std::size_t kEvaluationLineWidth = 37;
-constexpr int kRowStep = 53;
-constexpr int kMarkerColour = 5;
-constexpr int kFaceColour = 7;
-
-void DrawRowMarker(int rowX, int colour) {
-  platform::SetDrawingColour(colour);
-  platform::DrawRectangle(rowX - 25, 191, rowX + 24, 350);
-}
 
 // Either visiting order with the same chance, so equal scores need not look alike.
 void PlugKeyPins(int rowX, PinCount count) {
@@ -35,22 +25,22 @@ void PlugKeyPins(int rowX, PinCount count) {
 }
 
 // The pegs stay on the screen as a record of the scored row.
-void MoveToNextRow(shell::GameState& state) {
+void MoveToNextRow(board::GameState& state) {
   platform::HidePointer();
   state.guess = {0, 0, 0, 0};
-  DrawRowMarker(state.rowX, kFaceColour);
-  ui::DrawEtchedFrame(state.rowX - 25, 190, state.rowX + 23, 348);
-  state.rowX = static_cast<std::int16_t>(state.rowX - kRowStep);
+  board::EraseRowMarker(state.rowX);
+  board::DrawRowFrame(state.rowX);
+  state.rowX = static_cast<std::int16_t>(state.rowX - board::kRowStep);
   ++state.attempt;
-  shell::ShowAttemptNumber(state.attempt);
-  DrawRowMarker(state.rowX, kMarkerColour);
+  board::ShowAttemptNumber(state.attempt);
+  board::DrawRowMarker(state.rowX);
   platform::ShowPointer();
 }
 
 }  // namespace
 
-void EvaluateGuess(shell::GameState& state) {
-  ui::MessageLines lines = BlankMessageLines(kEvaluationLineWidth);
+void EvaluateGuess(board::GameState& state) {
+  ui::MessageLines lines = ui::BlankMessageLines();
   if (const auto rejection = RejectionLines(state.level, state.guess)) {
     ui::ShowMessage(*rejection);
     return;

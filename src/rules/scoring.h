@@ -1,10 +1,10 @@
 // Checking and scoring a guess.
 #pragma once
 
-#include "shell/game_state.h"
+#include "board/game_state.h"
 
 namespace rules {
 
-void EvaluateGuess(shell::GameState& state);
+void EvaluateGuess(board::GameState& state);
 
 }  // namespace rules

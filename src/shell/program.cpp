@@ -1,5 +1,7 @@
 #include "shell/program.h"
 
+#include "board/game_state.h"
+#include "board/main_screen.h"
 #include "halloffame/screen.h"
 #include "halloffame/table.h"
 #include "platform/graphics.h"
@@ -11,8 +13,6 @@
 #include "rules/placing.h"
 #include "rules/scoring.h"
 #include "screens/screens.h"
-#include "shell/game_state.h"
-#include "shell/main_screen.h"
 #include "shell/startup.h"
 #include "ui/buttons.h"
 #include "ui/colour_fields.h"
@@ -29,20 +29,20 @@ enum class PassResult { nextPass, newGame, shutDown };
 // A combination kept from Level II may repeat a colour, which Level I turns down in every
 // guess; such a game could never be won. Trainer mode ends instead, as after a trainer win,
 // so a fresh combination is picked and the announcement does not promise the old one.
-void LeaveTrainerMode(GameState& state) {
+void LeaveTrainerMode(board::GameState& state) {
   state.trainerMode = 0;
   state.trainerToggle = 0;
   ui::DrawButton(410, 2, "Trainer");
 }
 
-void StartGame(GameState& state) {
+void StartGame(board::GameState& state) {
   platform::ShowPointer();
   state.newGameRequested = 0;
-  if (state.hadPreviousGame == 1) ResetBoard();
+  if (state.hadPreviousGame == 1) board::ResetBoard();
   state.attempt = 1;
   state.gameOver = 0;
-  EraseAttemptNumber();
-  ShowAttemptNumber(1);
+  board::EraseAttemptNumber();
+  board::ShowAttemptNumber(1);
   if (state.trainerMode == 1 &&
       rules::RejectionLines(state.level, state.hiddenCombination).has_value()) {
     LeaveTrainerMode(state);
@@ -55,9 +55,8 @@ void StartGame(GameState& state) {
     }
   }
   state.guess = {0, 0, 0, 0};
-  state.rowX = 590;
-  platform::SetDrawingColour(5);
-  platform::DrawRectangle(state.rowX - 25, 191, state.rowX + 24, 350);
+  state.rowX = board::kFirstRowX;
+  board::DrawRowMarker(state.rowX);
   state.selectedColour = 1;
   ui::DrawPeg(480, 445, 1);
   if (state.trainerMode == 1) {
@@ -74,14 +73,14 @@ bool LevelButtonPressed(int x, const char* label) {
   return clicked == 1;
 }
 
-bool AllHolesFilled(const Combination& guess) {
+bool AllHolesFilled(const board::Combination& guess) {
   for (std::int16_t colour : guess) {
     if (colour == 0) return false;
   }
   return true;
 }
 
-void PollColourFields(GameState& state) {
+void PollColourFields(board::GameState& state) {
   constexpr int kFieldColours[] = {1, 2, 4, 5, 14, 15};
   for (int i = 0; i < 6; ++i) {
     ui::ColourFieldClicked(322 + 40 * i, 370, state.selectedColour, kFieldColours[i],
@@ -89,7 +88,7 @@ void PollColourFields(GameState& state) {
   }
 }
 
-PassResult RunPass(GameState& state) {
+PassResult RunPass(board::GameState& state) {
   if (ui::ButtonClicked(5, 65, ui::panelHasText, "Fames")) halloffame::ShowHallOfFame();
   if (state.attempt <= 1 && state.level != 1 && LevelButtonPressed(2, "Level I")) {
     state.level = 1;
@@ -134,7 +133,7 @@ PassResult RunPass(GameState& state) {
 }
 
 // Plays games until "ENDE !" is pressed.
-void RunGames(GameState& state) {
+void RunGames(board::GameState& state) {
   for (;;) {
     StartGame(state);
     PassResult result = PassResult::nextPass;
@@ -143,18 +142,18 @@ void RunGames(GameState& state) {
   }
 }
 
-void SetUpGame(GameState& state) {
+void SetUpGame(board::GameState& state) {
   screens::ShowIntro();
   RequireMouseDriver();
   screens::ShowInstructions();
-  DrawMainScreen();
+  board::DrawMainScreen();
   state.playerName.clear();
   state.level = 1;
   state.attempt = 1;
   state.newGameRequested = 0;
   state.hadPreviousGame = 0;
   state.trainerMode = 0;
-  CapHiddenColumn();
+  board::CapHiddenColumn();
   ui::DrawPeg(480, 445, 1);
   state.trainerToggle = 0;
 }
@@ -192,8 +191,8 @@ int RunProgram() {
       halloffame::LoadHallOfFame();
       ui::RemoveAbandonedWindowFiles();
       platform::SeedRandomFromTimeOfDay();
-      GameState& state = ProgramState();
-      state = GameState{};
+      board::GameState& state = board::ProgramState();
+      state = board::GameState{};
       SetUpGame(state);
       RunGames(state);
     } catch (const platform::QuitRequest&) {

@@ -56,6 +56,12 @@ void DrawLabel(int x, int y, std::string_view text) {
   platform::DrawText(x, y, text);
 }
 
+MessageLines BlankMessageLines(std::size_t width) {
+  MessageLines lines;
+  lines.fill(std::string(width, ' '));
+  return lines;
+}
+
 void ClearMessagePanel() {
   platform::HidePointer();
   platform::SetDrawingArea(kPanelLeft, kPanelTop, kPanelRight, kPanelBottom, false);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,6 +11,10 @@ namespace ui {
 
 // The eight lines of one message, code page 437; a line of spaces draws nothing.
 using MessageLines = std::array<std::string, 8>;
+// A full line of the panel: 37 characters end at its right edge.
+inline constexpr std::size_t kMessageLineWidth = 37;
+// Eight lines of `width` spaces each.
+MessageLines BlankMessageLines(std::size_t width = kMessageLineWidth);
 
 // 1 while the message panel may hold text; presses on the main screen blank it then.
 extern std::int16_t panelHasText;

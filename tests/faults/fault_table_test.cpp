@@ -35,6 +35,7 @@
 #include <thread>
 #include <vector>
 
+#include "board/game_state.h"
 #include "platform/device.h"
 #include "platform/file_system.h"
 #include "platform/graphics.h"
@@ -42,7 +43,6 @@
 #include "platform/input.h"
 #include "platform/record_file_faults.h"
 #include "platform/services.h"
-#include "shell/game_state.h"
 #include "shell/program.h"
 #include "support/scratch_directory.h"
 #include "support/screen_text.h"
@@ -658,7 +658,7 @@ bool PlayAndWin(const Player& player) {
   constexpr int kHoleY[] = {210, 250, 290, 330};
   for (int hole = 0; hole < 4; ++hole) {
     script.ClickAt([hole, &kFieldColours] {
-      const int colour = shell::ProgramState().hiddenCombination[hole];
+      const int colour = board::ProgramState().hiddenCombination[hole];
       const int field =
           static_cast<int>(std::find(kFieldColours, kFieldColours + 6, colour) - kFieldColours);
       return std::pair{340 + 40 * field, 388};
@@ -682,19 +682,19 @@ bool PlayAndWin(const Player& player) {
   const std::string name = player.keys;
   switch (player.end) {
     case NameEnd::enter:
-      script.WaitUntil([] { return shell::ProgramState().gameOver == 1; });
+      script.WaitUntil([] { return board::ProgramState().gameOver == 1; });
       script.Click(600, 14);  // "ENDE !"
       break;
     case NameEnd::killedAfterIt:
-      script.WaitUntil([] { return shell::ProgramState().gameOver == 1; });
+      script.WaitUntil([] { return board::ProgramState().gameOver == 1; });
       script.Do([] { ::kill(::getpid(), SIGKILL); });
       break;
     case NameEnd::quitWhileTyping:
-      script.WaitUntil([name] { return shell::ProgramState().playerName == name; });
+      script.WaitUntil([name] { return board::ProgramState().playerName == name; });
       script.Do([&] { device.RequestQuit(); });
       break;
     case NameEnd::urgentWhileTyping:
-      script.WaitUntil([name] { return shell::ProgramState().playerName == name; });
+      script.WaitUntil([name] { return board::ProgramState().playerName == name; });
       script.Do([] { platform::EndUrgently(); });
       break;
   }

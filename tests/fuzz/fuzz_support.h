@@ -129,24 +129,27 @@ inline platform::HeadlessDevice& FreshDevice(platform::HeadlessDevice::Config co
   return installed;
 }
 
-// Whether every pixel outside the inclusive rectangle is as in `before`. Row pieces are
-// compared with memcmp, which stays fast under the sanitizers and the fuzzer's tracing.
+// Whether every pixel outside the inclusive rectangle is as in `before`. What lies between
+// the rectangle's rows is one stretch of memory each, compared with memcmp, which stays fast
+// under the sanitizers and the fuzzer's tracing.
 inline bool SameOutside(const platform::ScreenPixels& before, int left, int top, int right,
                         int bottom) {
   const platform::ScreenPixels& after = platform::Screen();
-  constexpr int kWidth = platform::kScreenWidth;
+  constexpr int kWidth = platform::kScreenWidth, kHeight = platform::kScreenHeight;
+  const auto same = [&](std::size_t from, std::size_t to) {  // [from, to)
+    return from >= to || std::memcmp(before.data() + from, after.data() + from, to - from) == 0;
+  };
   left = std::clamp(left, 0, kWidth);
   right = std::clamp(right, -1, kWidth - 1);
-  for (int y = 0; y < platform::kScreenHeight; ++y) {
-    const std::size_t row = static_cast<std::size_t>(y) * kWidth;
-    const auto same = [&](int from, int to) {  // [from, to)
-      return from >= to || std::memcmp(before.data() + row + from, after.data() + row + from,
-                                       static_cast<std::size_t>(to - from)) == 0;
-    };
-    const bool rowInside = y >= top && y <= bottom && left <= right;
-    if (!(rowInside ? same(0, left) && same(right + 1, kWidth) : same(0, kWidth))) return false;
+  top = std::clamp(top, 0, kHeight);
+  bottom = std::clamp(bottom, -1, kHeight - 1);
+  if (left > right || top > bottom) return same(0, before.size());
+  auto at = [](int x, int y) { return static_cast<std::size_t>(y) * kWidth + x; };
+  if (!same(0, at(left, top))) return false;
+  for (int y = top; y < bottom; ++y) {
+    if (!same(at(right + 1, y), at(left, y + 1))) return false;
   }
-  return true;
+  return same(at(right + 1, bottom), before.size());
 }
 
 // A finding: the message goes to stderr and the process aborts, which the fuzzer reports

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,20 @@ Rect ActiveClip() {
   return {0, 0, platform::MaxX(), platform::MaxY()};
 }
 
+// The high four bits of every pixel gathered 64 pixels a step: a loop of one comparison
+// per pixel is most of an input's time under the fuzzer's comparison tracing.
 bool AllColourNumbers() {
-  return std::all_of(platform::Screen().begin(), platform::Screen().end(),
-                     [](std::uint8_t c) { return c < 16; });
+  const platform::ScreenPixels& screen = platform::Screen();
+  static_assert(sizeof screen % 64 == 0);
+  std::uint64_t high = 0;
+  for (std::size_t i = 0; i < screen.size(); i += 64) {
+    for (std::size_t k = 0; k < 64; k += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, screen.data() + i + k, sizeof word);
+      high |= word;
+    }
+  }
+  return (high & 0xF0F0F0F0F0F0F0F0) == 0;
 }
 
 // An image of any shape: captured from the screen (often the right size for its header),
@@ -47,6 +59,13 @@ std::vector<std::uint8_t> Image(Reader& in) {
   }
   return image;
 }
+
+// The picture before the operation at hand. It is kept equal to the screen between
+// operations by copying only what an operation may have changed: the clip rectangle after a
+// drawing operation (the rest has just been checked to be unchanged), the whole picture after
+// any other that moved the screen generation. (A change that does not move it shows at the next
+// check.)
+platform::ScreenPixels before;
 
 // One operation; false for those that only set state and need no check.
 bool Draw(Reader& in) {
@@ -128,8 +147,8 @@ bool Draw(Reader& in) {
       std::vector<std::uint8_t> image;
       platform::CaptureImage(l, t, r, b, image);
       FUZZ_CHECK(image.size() == platform::ImageByteCount(l, t, r, b));
-      // Put back where it came from, a captured picture changes nothing.
-      const platform::ScreenPixels before = platform::Screen();
+      // Put back where it came from, a captured picture changes nothing (`before` is the
+      // picture as this operation found it).
       platform::PasteImage(std::min(l, r), std::min(t, b), image);
       FUZZ_CHECK(platform::Screen() == before);
       return false;
@@ -143,17 +162,30 @@ bool Draw(Reader& in) {
   }
 }
 
+// One copy from the clip's first pixel to its last: what lies between its rows is the same
+// on both sides already.
+void TakeClip(const Rect& clip) {
+  const std::size_t from = static_cast<std::size_t>(clip.top) * platform::kScreenWidth + clip.left;
+  const std::size_t to =
+      static_cast<std::size_t>(clip.bottom) * platform::kScreenWidth + clip.right;
+  std::memcpy(before.data() + from, platform::Screen().data() + from, to - from + 1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzsupport::FreshDevice();
+  before = platform::Screen();
   Reader in(data, size);
   for (int n = 0; n < kMostOperations && !in.Empty(); ++n) {
     const Rect clip = ActiveClip();
-    const platform::ScreenPixels before = platform::Screen();
-    const bool drew = Draw(in);
-    if (drew)
+    const std::uint64_t generation = platform::ScreenGeneration();
+    if (Draw(in)) {
       FUZZ_CHECK(fuzzsupport::SameOutside(before, clip.left, clip.top, clip.right, clip.bottom));
+      TakeClip(clip);
+    } else if (platform::ScreenGeneration() != generation) {
+      before = platform::Screen();
+    }
     // Whatever was asked, the viewport stays a rectangle on the screen.
     const platform::DrawingArea v = platform::CurrentDrawingArea();
     FUZZ_CHECK(v.left >= 0 && v.top >= 0 && v.left <= v.right && v.top <= v.bottom &&

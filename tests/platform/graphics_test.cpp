@@ -355,6 +355,40 @@ TEST_F(GraphicsTest, FloodFillStaysInTheClippedViewport) {
   EXPECT_TRUE(PixelsNotZero().empty());
 }
 
+// The outlines of recently drawn radii are kept: an arc and a filled ellipse draw the same
+// whether their outline is new, kept from the same figure, kept from a full circle of those
+// radii, or made again after many other radii pushed it out.
+TEST_F(GraphicsTest, FiguresDrawTheSameWhetherTheirRingIsKeptOrNot) {
+  struct Figure {
+    int rx, ry, start, end;
+  };
+  const std::vector<Figure> figures = {
+      {9, 9, 30, 200}, {40, 13, 350, 10}, {13, 40, 0, 360}, {120, 90, 95, 94}, {3000, 2, 100, 300}};
+  auto draw = [](const Figure& f, bool filled) {
+    ClearScreen();
+    if (filled) {
+      DrawFilledEllipse(320, 240, f.rx, f.ry);
+    } else {
+      DrawEllipticArc(320, 240, f.start, f.end, f.rx, f.ry);
+    }
+    return Screen();
+  };
+  auto pushOut = [] {
+    for (int r = 200; r < 240; ++r) DrawEllipticArc(320, 240, 10, 20, r, r + 1);
+  };
+  for (const Figure& f : figures) {
+    for (bool filled : {false, true}) {
+      pushOut();
+      const ScreenPixels fresh = draw(f, filled);
+      EXPECT_EQ(draw(f, filled), fresh) << f.rx << "x" << f.ry << " kept";
+      pushOut();
+      DrawCircle(0, 0, 0);
+      DrawEllipticArc(320, 240, 0, 360, f.rx, f.ry);
+      EXPECT_EQ(draw(f, filled), fresh) << f.rx << "x" << f.ry << " kept from a full circle";
+    }
+  }
+}
+
 TEST_F(GraphicsTest, ArcsLieOnTheirRingAndMeetAtSharedAngles) {
   const std::vector<Point> radii = {{10, 10}, {11, 11}, {5, 5},  {15, 11},
                                     {16, 11}, {2, 3},   {40, 17}};

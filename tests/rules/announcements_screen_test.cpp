@@ -3,10 +3,10 @@
 
 #include <string>
 
+#include "board/main_screen.h"
 #include "platform/graphics.h"
 #include "rules/announcement_lines.h"
 #include "rules/announcements.h"
-#include "shell/main_screen.h"
 #include "support/headless_fixture.h"
 #include "support/screen_text.h"
 #include "ui/buttons.h"
@@ -52,7 +52,7 @@ class AnnouncementScreen : public testsupport::HeadlessFixture {
  protected:
   void SetUp() override {
     HeadlessFixture::SetUp();
-    shell::DrawMainScreen();
+    board::DrawMainScreen();
   }
 };
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/game_state.h"
 #include "halloffame/table.h"
 #include "platform/cp437.h"
 #include "platform/graphics.h"
@@ -15,7 +16,6 @@
 #include "rules/end_of_game.h"
 #include "rules/end_of_game_name.h"
 #include "rules/scoring.h"
-#include "shell/game_state.h"
 #include "support/headless_fixture.h"
 #include "support/scratch_directory.h"
 #include "support/screen_text.h"
@@ -68,7 +68,7 @@ class EndOfGameScreenTest : public testsupport::HeadlessFixture {
   }
 
   testsupport::ScratchDirectory scratch_;  // a won game saves the table at once
-  shell::GameState state;
+  board::GameState state;
   ui::MessageLines lines;
 };
 
@@ -98,7 +98,7 @@ TEST_F(EndOfGameScreenTest, TrainerWinOnTheTenthAttemptStartsANormalGameUnderIts
   state.trainerMode = 1;
   state.trainerToggle = 1;
   state.attempt = 10;
-  state.rowX = shell::RowCentreX(10);
+  state.rowX = board::RowCentreX(10);
   ui::DrawButtonPressed(410, 2, "Trainer");
   rules::EvaluateGuess(state);
 
@@ -166,7 +166,7 @@ TEST_F(EndOfGameScreenTest, WinsAreRatedByTheirAttempts) {
     EXPECT_EQ(PanelLine(7), std::string(37, ' '));
     EXPECT_EQ(PanelLine(8), Padded("Erneutes Knobeln mit dem NEU-Schalter"));
     EXPECT_EQ(state.gameOver, 1);
-    EXPECT_EQ(state.guess, (shell::Combination{0, 0, 0, 0}));
+    EXPECT_EQ(state.guess, (board::Combination{0, 0, 0, 0}));
   }
 }
 
@@ -222,7 +222,7 @@ TEST_F(EndOfGameScreenTest, ResultEqualToEntryTenAsksForANameAndPushesEntryTenOu
   EXPECT_EQ(ClickTones(), 3 + 1);  // one per character, one for the closing
   EXPECT_EQ(state.playerName, "");
   EXPECT_EQ(state.gameOver, 1);
-  EXPECT_EQ(state.guess, (shell::Combination{0, 0, 0, 0}));
+  EXPECT_EQ(state.guess, (board::Combination{0, 0, 0, 0}));
 }
 
 TEST_F(EndOfGameScreenTest, WorseResultThanEntryTenAsksForNoName) {

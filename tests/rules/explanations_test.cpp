@@ -10,7 +10,7 @@ namespace {
 const std::string kBlank(37, ' ');
 
 ui::MessageLines Explain(std::int16_t level, std::int16_t attempt, int black, int white) {
-  ui::MessageLines lines = BlankMessageLines(37);
+  ui::MessageLines lines = ui::BlankMessageLines();
   FillExplanation(lines, level, attempt,
                   PinCount{static_cast<std::int16_t>(black), static_cast<std::int16_t>(white)});
   return lines;
@@ -105,10 +105,6 @@ TEST(FillExplanation, LevelIWithoutPinsHasOnlyTheHeading) {
   const ui::MessageLines got = Explain(1, 2, 0, 0);
   EXPECT_EQ(got[0], "Ergebnis des 2. Versuches:");
   for (std::size_t k = 1; k < 8; ++k) EXPECT_EQ(got[k], kBlank) << "line " << k + 1;
-}
-
-TEST(BlankMessageLines, EightLinesOfTheGivenWidth) {
-  for (const auto& line : BlankMessageLines(30)) EXPECT_EQ(line, std::string(30, ' '));
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <set>
 
+#include "board/game_state.h"
 #include "platform/graphics.h"
-#include "shell/game_state.h"
 #include "support/headless_fixture.h"
 #include "ui/pegs.h"
 
@@ -19,9 +19,9 @@ class HiddenCombinationTest : public testsupport::HeadlessFixture {
     // Stand-in images of one colour each: 9 for an empty hole, 13 for the caps.
     platform::ClearScreen();
     FillRect(600, 100, 627, 122, 9);
-    platform::CaptureImage(600, 100, 627, 122, shell::Images().emptyHoleImage);
+    platform::CaptureImage(600, 100, 627, 122, board::Images().emptyHoleImage);
     FillRect(480, 20, 512, 164, 13);
-    platform::CaptureImage(480, 20, 512, 164, shell::Images().coverImage);
+    platform::CaptureImage(480, 20, 512, 164, board::Images().coverImage);
     platform::ClearScreen();
   }
   static void FillRect(int left, int top, int right, int bottom, int colour) {
@@ -35,7 +35,7 @@ class HiddenCombinationTest : public testsupport::HeadlessFixture {
 
 TEST_F(HiddenCombinationTest, LevelINeverRepeatsAColour) {
   for (int i = 0; i < 2000; ++i) {
-    shell::Combination hidden{};
+    board::Combination hidden{};
     rules::PickCombinationLevelI(0, hidden);
     std::set<int> colours(hidden.begin(), hidden.end());
     ASSERT_EQ(colours.size(), 4u);
@@ -47,7 +47,7 @@ TEST_F(HiddenCombinationTest, LevelINeverRepeatsAColour) {
 TEST_F(HiddenCombinationTest, LevelIIRepeatsButNeverFourAlike) {
   std::set<std::size_t> distinctCounts;
   for (int i = 0; i < 3000; ++i) {
-    shell::Combination hidden{};
+    board::Combination hidden{};
     rules::PickCombinationLevelII(0, hidden);
     for (int c : hidden) ASSERT_TRUE(ui::IsPegColour(c)) << c;
     const std::set<int> colours(hidden.begin(), hidden.end());
@@ -59,7 +59,7 @@ TEST_F(HiddenCombinationTest, LevelIIRepeatsButNeverFourAlike) {
 }
 
 TEST_F(HiddenCombinationTest, SameTimeOfDayPicksTheSameCombination) {
-  shell::Combination first{}, second{};
+  board::Combination first{}, second{};
   const platform::TimeOfDay start = Device().Now();
   rules::PickCombinationLevelI(0, first);
   InstallFresh({.startTime = start});
@@ -70,7 +70,7 @@ TEST_F(HiddenCombinationTest, SameTimeOfDayPicksTheSameCombination) {
 TEST_F(HiddenCombinationTest, FirstGamePicksWithoutDrawing) {
   const platform::ScreenPixels before = platform::Screen();
   const std::uint64_t startMs = NowMs();
-  shell::Combination hidden{};
+  board::Combination hidden{};
   rules::PickCombinationLevelI(0, hidden);
   EXPECT_EQ(platform::Screen(), before);
   EXPECT_LT(NowMs() - startMs, 20u) << "no capping pauses";
@@ -84,7 +84,7 @@ TEST_F(HiddenCombinationTest, LaterGameCapsTheColumnHoleByHole) {
   Device().SetTickHook(
       [&](std::uint64_t now) { seen.emplace_back(now, Pixel(45, 210) * 100 + Pixel(45, 330)); });
   const std::uint64_t startMs = NowMs();
-  shell::Combination hidden{};
+  board::Combination hidden{};
   rules::PickCombinationLevelII(1, hidden);
   EXPECT_GE(NowMs() - startMs, 4u * 40);
   // Hole 1 emptied (9) while hole 4 still shows its peg, before the caps (13) come.

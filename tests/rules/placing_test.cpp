@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "board/game_state.h"
 #include "platform/graphics.h"
-#include "shell/game_state.h"
 #include "support/headless_fixture.h"
 
 namespace {
@@ -18,7 +18,7 @@ class PlacingTest : public testsupport::HeadlessFixture {
     platform::SetSolidFill(9);
     platform::SetDrawingColour(9);
     platform::DrawFilledEllipse(300, 300, 30, 30);
-    platform::CaptureImage(300, 300, 327, 322, shell::Images().emptyHoleImage);
+    platform::CaptureImage(300, 300, 327, 322, board::Images().emptyHoleImage);
     platform::ClearScreen();
   }
   void Hold(int x, int y, int buttons) { Device().SetMouse(x, y, buttons); }
@@ -37,7 +37,7 @@ TEST_F(PlacingTest, ZoneBoundsAreExclusive) {
       {kRowX + 53, 210, 0},  // the row before: finished rows ignore clicks
   };
   for (const Case& c : cases) {
-    shell::Combination guess{0, 0, 0, 0};
+    board::Combination guess{0, 0, 0, 0};
     Hold(c.x, c.y, testsupport::kLeftButton);
     rules::PlacePeg(14, guess, kRowX);
     for (int hole = 1; hole <= 4; ++hole) {
@@ -47,60 +47,60 @@ TEST_F(PlacingTest, ZoneBoundsAreExclusive) {
 }
 
 TEST_F(PlacingTest, LeftButtonPlacesAndReplacesAPeg) {
-  shell::Combination guess{0, 0, 0, 0};
+  board::Combination guess{0, 0, 0, 0};
   Hold(kRowX, 250, testsupport::kLeftButton);
   rules::PlacePeg(4, guess, kRowX);
-  EXPECT_EQ(guess, (shell::Combination{0, 4, 0, 0}));
+  EXPECT_EQ(guess, (board::Combination{0, 4, 0, 0}));
   EXPECT_EQ(Pixel(kRowX, 250), 4);
   rules::PlacePeg(2, guess, kRowX);
-  EXPECT_EQ(guess, (shell::Combination{0, 2, 0, 0}));
+  EXPECT_EQ(guess, (board::Combination{0, 2, 0, 0}));
   EXPECT_EQ(Pixel(kRowX, 250), 2);
 }
 
 TEST_F(PlacingTest, NothingHappensWithoutTheLeftButton) {
-  shell::Combination guess{0, 0, 0, 0};
+  board::Combination guess{0, 0, 0, 0};
   Hold(kRowX, 250, 0);
   const platform::ScreenPixels before = platform::Screen();
   rules::PlacePeg(4, guess, kRowX);
-  EXPECT_EQ(guess, (shell::Combination{0, 0, 0, 0}));
+  EXPECT_EQ(guess, (board::Combination{0, 0, 0, 0}));
   EXPECT_EQ(platform::Screen(), before);
 }
 
 TEST_F(PlacingTest, RightButtonEmptiesAFilledHoleOnly) {
-  shell::Combination guess{0, 0, 5, 0};
+  board::Combination guess{0, 0, 5, 0};
   Hold(kRowX, 250, testsupport::kRightButton);
   const platform::ScreenPixels before = platform::Screen();
   rules::RemovePeg(guess, kRowX);
   EXPECT_EQ(platform::Screen(), before) << "an empty hole is left as it is";
   Hold(kRowX, 290, testsupport::kRightButton);
   rules::RemovePeg(guess, kRowX);
-  EXPECT_EQ(guess, (shell::Combination{0, 0, 0, 0}));
+  EXPECT_EQ(guess, (board::Combination{0, 0, 0, 0}));
   EXPECT_EQ(Pixel(kRowX, 290), 9);
 }
 
 TEST_F(PlacingTest, BothButtonsPlaceAndNeverRemove) {
-  shell::Combination guess{0, 0, 0, 2};
+  board::Combination guess{0, 0, 0, 2};
   Hold(kRowX, 330, testsupport::kLeftButton | testsupport::kRightButton);
   rules::RemovePeg(guess, kRowX);
-  EXPECT_EQ(guess, (shell::Combination{0, 0, 0, 2}));
+  EXPECT_EQ(guess, (board::Combination{0, 0, 0, 2}));
   rules::PlacePeg(15, guess, kRowX);
-  EXPECT_EQ(guess, (shell::Combination{0, 0, 0, 15}));
+  EXPECT_EQ(guess, (board::Combination{0, 0, 0, 15}));
 }
 
 TEST_F(PlacingTest, DraggingFillsThenEmptiesEveryHolePassed) {
-  shell::Combination guess{0, 0, 0, 0};
+  board::Combination guess{0, 0, 0, 0};
   for (int y = 190; y <= 350; y += 5) {
     Hold(kRowX, y, testsupport::kLeftButton);
     rules::RemovePeg(guess, kRowX);
     rules::PlacePeg(1, guess, kRowX);
   }
-  EXPECT_EQ(guess, (shell::Combination{1, 1, 1, 1}));
+  EXPECT_EQ(guess, (board::Combination{1, 1, 1, 1}));
   for (int y = 350; y >= 190; y -= 5) {
     Hold(kRowX, y, testsupport::kRightButton);
     rules::RemovePeg(guess, kRowX);
     rules::PlacePeg(1, guess, kRowX);
   }
-  EXPECT_EQ(guess, (shell::Combination{0, 0, 0, 0}));
+  EXPECT_EQ(guess, (board::Combination{0, 0, 0, 0}));
 }
 
 }  // namespace

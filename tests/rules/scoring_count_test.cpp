@@ -11,7 +11,7 @@
 namespace rules {
 namespace {
 
-using shell::Combination;
+using board::Combination;
 
 constexpr std::array<std::int16_t, 6> kPegColours{1, 2, 4, 5, 14, 15};
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "board/game_state.h"
+#include "board/main_screen.h"
 #include "halloffame/table.h"
 #include "platform/graphics.h"
 #include "rules/end_of_game_texts.h"
 #include "rules/guess_check.h"
 #include "rules/scoring.h"
-#include "shell/game_state.h"
-#include "shell/main_screen.h"
 #include "support/headless_fixture.h"
 #include "support/screen_text.h"
 #include "ui/frames.h"
@@ -20,7 +20,7 @@
 namespace rules {
 namespace {
 
-using shell::Combination;
+using board::Combination;
 using Pixels = platform::ScreenPixels;
 
 constexpr int kHoleY[] = {210, 250, 290, 330};
@@ -79,28 +79,28 @@ class ScoringScreen : public testsupport::HeadlessFixture {
     HeadlessFixture::SetUp();
     graceMs = 60000;  // the end of a game pauses while it reveals the pegs
     halloffame::ClearHallOfFame();
-    shell::DrawMainScreen();
-    shell::CapHiddenColumn();
+    board::DrawMainScreen();
+    board::CapHiddenColumn();
   }
 
   // The board as the main loop leaves it at the start of a game.
   void BeginGame(std::int16_t level, const Combination& hidden) {
-    shell::ResetBoard();
-    platform::PasteImage(31, 198, shell::Images().coverImage);
-    state = shell::GameState{};
+    board::ResetBoard();
+    platform::PasteImage(31, 198, board::Images().coverImage);
+    state = board::GameState{};
     state.level = level;
     state.hiddenCombination = hidden;
     state.hadPreviousGame = 1;
-    shell::EraseAttemptNumber();
-    shell::ShowAttemptNumber(1);
+    board::EraseAttemptNumber();
+    board::ShowAttemptNumber(1);
     DrawMarker(state.rowX);
   }
 
   // Jumps to attempt n as if the earlier rows had been scored.
   void GoToAttempt(std::int16_t n) {
     state.attempt = n;
-    state.rowX = static_cast<std::int16_t>(shell::RowCentreX(n));
-    shell::ShowAttemptNumber(n);
+    state.rowX = static_cast<std::int16_t>(board::RowCentreX(n));
+    board::ShowAttemptNumber(n);
     DrawMarker(state.rowX);
   }
 
@@ -130,7 +130,7 @@ class ScoringScreen : public testsupport::HeadlessFixture {
     return pins;
   }
 
-  shell::GameState state;
+  board::GameState state;
 };
 
 TEST_F(ScoringScreen, RejectedGuessChangesNothingButThePanel) {
@@ -150,7 +150,7 @@ TEST_F(ScoringScreen, RejectedGuessChangesNothingButThePanel) {
     for (std::size_t i = 0; i < 4; ++i) ui::DrawPeg(state.rowX, kHoleY[i], c.guess[i]);
     state.guess = c.guess;
     ui::ClearMessagePanel();
-    const shell::GameState stateBefore = state;
+    const board::GameState stateBefore = state;
     const Pixels before = platform::Screen();
 
     EvaluateGuess(state);
@@ -197,7 +197,7 @@ TEST_F(ScoringScreen, KeyPinsTakeEitherOrderWithBlacksFirst) {
       platform::SeedRandom(seed);
       BeginGame(c.level, c.hidden);
       Score(c.guess);
-      const std::string pins = KeyPinsOfRow(shell::RowCentreX(1));
+      const std::string pins = KeyPinsOfRow(board::RowCentreX(1));
       EXPECT_TRUE(pins == c.firstOrder || pins == c.secondOrder) << "drawn " << pins;
       seen.insert(pins);
     }
@@ -237,7 +237,7 @@ TEST_F(ScoringScreen, ScoredGuessMovesPlayToTheNextRow) {
     EXPECT_EQ(Pixel(x, y), 5) << x << ", " << y;
   }
   // The attempt number shows 2: drawing it again changes nothing.
-  shell::ShowAttemptNumber(2);
+  board::ShowAttemptNumber(2);
   const Pixels redrawn = platform::Screen();
   int numberPixels = 0;
   for (int y = 410; y < 431; ++y) {
@@ -264,7 +264,7 @@ TEST_F(ScoringScreen, ScoredGuessMovesPlayToTheNextRow) {
 TEST_F(ScoringScreen, RowsMoveFiftyThreePixelsAtATime) {
   BeginGame(2, {1, 1, 2, 2});
   for (std::int16_t attempt = 1; attempt <= 9; ++attempt) {
-    EXPECT_EQ(state.rowX, shell::RowCentreX(attempt));
+    EXPECT_EQ(state.rowX, board::RowCentreX(attempt));
     Score({4, 5, 14, 15});
     EXPECT_EQ(state.attempt, attempt + 1);
   }

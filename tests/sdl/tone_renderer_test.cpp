@@ -179,7 +179,7 @@ TEST(StreamClockTest, JitteryCallbacksKeepTheMapping) {
   }
   // The same event time still maps to the same sample (clamped to the current buffer only
   // when it is already past).
-  EXPECT_EQ(before, 240u + 2'000u * 48 / 1'000);
+  EXPECT_EQ(before, 240u + (2'000u + StreamClock::kSlackUs) * 48 / 1'000);
   std::uint64_t later = c.clock.Place(t0 + 40'000);
   EXPECT_EQ(later - before, (40'000u - 2'000u) * 48 / 1'000);
 }

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "board/game_state.h"
 #include "platform/cp437.h"
 #include "platform/graphics.h"
-#include "shell/game_state.h"
 #include "support/headless_fixture.h"
 #include "support/scratch_directory.h"
 #include "support/screen_text.h"
@@ -58,8 +58,8 @@ class ProgramTest : public testsupport::HeadlessFixture {
     Wait(20);
   }
   // Chooses each colour and plugs it into board row `row`.
-  void PlaceGuess(int row, const shell::Combination& colours) {
-    const int rowX = shell::RowCentreX(row);
+  void PlaceGuess(int row, const board::Combination& colours) {
+    const int rowX = board::RowCentreX(row);
     for (int hole = 0; hole < 4; ++hole) {
       Click(FieldX(FieldIndex(colours[hole])), kFieldY);
       Click(rowX, kHoleY[hole]);
@@ -72,7 +72,7 @@ class ProgramTest : public testsupport::HeadlessFixture {
     }
     return 0;
   }
-  shell::GameState& state() { return shell::ProgramState(); }
+  board::GameState& state() { return board::ProgramState(); }
   std::vector<int> Rect(int left, int top, int right, int bottom) {
     std::vector<int> pixels;
     for (int y = top; y <= bottom; ++y) {
@@ -147,12 +147,12 @@ TEST_F(ProgramTest, MainScreenRowsAreCopiesOfRowOne) {
   ReachBoard();
   EXPECT_FALSE(Run());
   const auto row = [&](int n) {
-    const int left = shell::RowCentreX(n) - 25;
+    const int left = board::RowCentreX(n) - 25;
     return Rect(left, 150, left + 52, 190);  // the key-pin boxes, untouched by the marker
   };
   for (int n = 2; n <= 10; ++n) EXPECT_EQ(row(n), row(1)) << "row " << n;
   const auto holes = [&](int n) {
-    const int left = shell::RowCentreX(n) - 24;
+    const int left = board::RowCentreX(n) - 24;
     return Rect(left, 192, left + 47, 349);  // inside the current-row marker
   };
   for (int n = 2; n <= 10; ++n) EXPECT_EQ(holes(n), holes(1)) << "row " << n;
@@ -213,7 +213,7 @@ TEST_F(ProgramTest, NeuResetsTheBoardAndTheSelectedColour) {
   EXPECT_FALSE(Run());
   EXPECT_EQ(state().attempt, 1);
   EXPECT_EQ(state().selectedColour, 1);
-  EXPECT_EQ(state().guess, (shell::Combination{0, 0, 0, 0}));
+  EXPECT_EQ(state().guess, (board::Combination{0, 0, 0, 0}));
   EXPECT_EQ(Pixel(480, 445), 1) << "the selected-colour display shows colour 1";
   EXPECT_EQ(Board(), freshBoard);
 }
@@ -221,7 +221,7 @@ TEST_F(ProgramTest, NeuResetsTheBoardAndTheSelectedColour) {
 TEST_F(ProgramTest, TrainerKeepsTheCombinationAndSwitchingOffPicksAgain) {
   ReachBoard();
   EXPECT_FALSE(Run());
-  const shell::Combination first = state().hiddenCombination;
+  const board::Combination first = state().hiddenCombination;
   const std::vector<int> cappedColumn = Rect(20, 190, 70, 350);
 
   InstallFresh({});
@@ -263,12 +263,12 @@ TEST_F(ProgramTest, OkIsIgnoredWhileAHoleIsEmpty) {
   Click(kOkX, kOkY);
   EXPECT_FALSE(Run());
   EXPECT_EQ(state().attempt, 1);
-  EXPECT_EQ(state().guess, (shell::Combination{4, 4, 4, 0}));
+  EXPECT_EQ(state().guess, (board::Combination{4, 4, 4, 0}));
 }
 
 // Black and white pins by colour counts, independently of the game's own procedure.
-std::pair<int, int> ExpectedPins(const shell::Combination& hidden,
-                                 const shell::Combination& guess) {
+std::pair<int, int> ExpectedPins(const board::Combination& hidden,
+                                 const board::Combination& guess) {
   int black = 0, common = 0;
   for (int i = 0; i < 4; ++i) black += hidden[i] == guess[i];
   for (int colour : {1, 2, 4, 5, 14, 15}) {
@@ -281,7 +281,7 @@ std::pair<int, int> ExpectedPins(const shell::Combination& hidden,
 // Pins seen at the four key-pin places of board row n: a black pin is filled with 5, a
 // white one with 15.
 std::pair<int, int> PinsOnScreen(int n, const std::function<int(int, int)>& pixel) {
-  const int x = shell::RowCentreX(n);
+  const int x = board::RowCentreX(n);
   int black = 0, white = 0;
   for (const auto& [dx, y] : {std::pair{-10, 163}, {10, 163}, {-10, 180}, {10, 180}}) {
     const int colour = pixel(x + dx + 1, y - 2);
@@ -291,7 +291,7 @@ std::pair<int, int> PinsOnScreen(int n, const std::function<int(int, int)>& pixe
   return {black, white};
 }
 
-constexpr shell::Combination kSteadyGuess{1, 2, 4, 5};
+constexpr board::Combination kSteadyGuess{1, 2, 4, 5};
 
 TEST_F(ProgramTest, TenScoredAttemptsMoveTheRowAndPlugThePins) {
   for (int played = 1; played <= 10; ++played) {
@@ -302,7 +302,7 @@ TEST_F(ProgramTest, TenScoredAttemptsMoveTheRowAndPlugThePins) {
       Click(kOkX, kOkY);
     }
     EXPECT_FALSE(Run());
-    const shell::Combination hidden = state().hiddenCombination;
+    const board::Combination hidden = state().hiddenCombination;
     ASSERT_NE(hidden, kSteadyGuess) << "choose another start time";
     const auto pixel = [this](int x, int y) { return Pixel(x, y); };
     for (int n = 1; n <= played; ++n) {
@@ -311,8 +311,8 @@ TEST_F(ProgramTest, TenScoredAttemptsMoveTheRowAndPlugThePins) {
     if (played < 10) {
       EXPECT_EQ(PinsOnScreen(played + 1, pixel), (std::pair{0, 0})) << "no pins yet";
       EXPECT_EQ(state().attempt, played + 1);
-      EXPECT_EQ(state().rowX, shell::RowCentreX(played + 1));
-      const int marker = shell::RowCentreX(played + 1) + 24;
+      EXPECT_EQ(state().rowX, board::RowCentreX(played + 1));
+      const int marker = board::RowCentreX(played + 1) + 24;
       EXPECT_EQ(Pixel(marker, 300), 5) << "the marker stands at the next row";
       EXPECT_EQ(Pixel(marker + 53, 300), 7) << "and has left the scored row";
       EXPECT_EQ(testsupport::ReadLine(490, 420, 2, 5),
@@ -324,8 +324,8 @@ TEST_F(ProgramTest, TenScoredAttemptsMoveTheRowAndPlugThePins) {
 }
 
 // Reads the colour of each revealed peg in the hidden column.
-shell::Combination RevealedColumn(const std::function<int(int, int)>& pixel) {
-  shell::Combination seen{};
+board::Combination RevealedColumn(const std::function<int(int, int)>& pixel) {
+  board::Combination seen{};
   for (int i = 0; i < 4; ++i) seen[i] = static_cast<std::int16_t>(pixel(45 + 3, kHoleY[i] - 3));
   return seen;
 }
@@ -341,7 +341,7 @@ TEST_F(ProgramTest, LoseLearnTheCombinationThenWinAndEnterTheHallOfFame) {
   Wait(2000);
   EXPECT_FALSE(Run());
   ASSERT_EQ(state().gameOver, 1);
-  const shell::Combination revealed = RevealedColumn([this](int x, int y) { return Pixel(x, y); });
+  const board::Combination revealed = RevealedColumn([this](int x, int y) { return Pixel(x, y); });
   EXPECT_EQ(revealed, state().hiddenCombination);
 
   // The same start at the same time of day hides the same combination.
@@ -373,7 +373,7 @@ TEST_F(ProgramTest, LeavingTrainerModePicksANewCombination) {
   InstallFresh({.startTime = start});
   ReachBoard();
   EXPECT_FALSE(Run());
-  const shell::Combination first = state().hiddenCombination;
+  const board::Combination first = state().hiddenCombination;
   ASSERT_NE(first, kSteadyGuess) << "choose another start time";
   const std::vector<int> cappedColumn = Rect(20, 190, 70, 350);
 
@@ -405,7 +405,7 @@ TEST_F(ProgramTest, LeavingTrainerModePicksANewCombination) {
 // Once a game is lost the board, the colour fields and "O.K." ignore the mouse; "Neu" still
 // starts the next game.
 TEST_F(ProgramTest, AfterALostGameOnlyTheButtonsAnswer) {
-  const int lastRowX = shell::RowCentreX(10);
+  const int lastRowX = board::RowCentreX(10);
   for (const bool thenNeu : {false, true}) {
     SCOPED_TRACE(thenNeu ? "then Neu" : "clicks only");
     InstallFresh({.startTime = {9, 30, 0, 0}});
@@ -429,7 +429,7 @@ TEST_F(ProgramTest, AfterALostGameOnlyTheButtonsAnswer) {
     }
     ASSERT_EQ(state().gameOver, 1);
     EXPECT_EQ(state().selectedColour, 5);
-    EXPECT_EQ(state().guess, (shell::Combination{0, 0, 0, 0})) << "emptied by the loss";
+    EXPECT_EQ(state().guess, (board::Combination{0, 0, 0, 0})) << "emptied by the loss";
     EXPECT_EQ(Pixel(lastRowX, kHoleY[0]), 1) << "no new peg over the last guess";
     int fieldTones = 0, okTones = 0;
     for (const auto& tone : Device().Tones()) {
@@ -462,7 +462,7 @@ TEST_F(ProgramTest, QuitWhileTheHardwareMessageWaitsEndsWithoutSaving) {
 // played, and what the player must find afterwards.
 TEST_F(ProgramTest, PlayStaysSoundWhereItOnceWentWrong) {
   constexpr int kFamesX = 40, kFamesY = 77, kWindowOkX = 322, kWindowOkY = 406;
-  const int lastRowX = shell::RowCentreX(10);
+  const int lastRowX = board::RowCentreX(10);
   const auto screen = [] {
     return std::vector<int>(platform::Screen().begin(), platform::Screen().end());
   };
@@ -472,7 +472,7 @@ TEST_F(ProgramTest, PlayStaysSoundWhereItOnceWentWrong) {
     std::function<void()> check;  // after the run
   };
   std::vector<int> boardBeforeFames;
-  shell::Combination hidden{};
+  board::Combination hidden{};
   const platform::TimeOfDay start{10, 0, 0, 0};
   const Case cases[] = {
       {"no room for the Hall of Fame window leaves the board as it was",
@@ -544,7 +544,7 @@ TEST_F(ProgramTest, PlayStaysSoundWhereItOnceWentWrong) {
          ReachBoard();
          Click(kLevelIIX, kTopY);
          EXPECT_FALSE(Run());
-         const shell::Combination levelII = state().hiddenCombination;
+         const board::Combination levelII = state().hiddenCombination;
          ASSERT_LT(std::set<int>(levelII.begin(), levelII.end()).size(), 4u)
              << "choose a start time whose Level II pick repeats a colour";
          InstallFresh({.startTime = start});
@@ -558,7 +558,7 @@ TEST_F(ProgramTest, PlayStaysSoundWhereItOnceWentWrong) {
        },
        [&] {
          EXPECT_EQ(state().level, 1);
-         const shell::Combination now = state().hiddenCombination;
+         const board::Combination now = state().hiddenCombination;
          EXPECT_EQ(std::set<int>(now.begin(), now.end()).size(), 4u) << "four different colours";
          EXPECT_EQ(state().trainerMode, 0);
          EXPECT_EQ(state().trainerToggle, 0);

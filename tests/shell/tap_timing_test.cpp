@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "board/game_state.h"
 #include "halloffame/table.h"
 #include "platform/headless/headless_device.h"
-#include "shell/game_state.h"
 #include "shell/program.h"
 #include "support/headless_fixture.h"
 #include "support/scratch_directory.h"
@@ -40,7 +40,7 @@ struct Widget {
   // Set-up on the board before the tap, when the widget needs one.
   enum Needs { nothing, pegInFirstHole, fullRow } needs;
   // The effect, checked after the run; `ended` says whether the program ended.
-  std::function<void(const shell::GameState&, bool ended)> check;
+  std::function<void(const board::GameState&, bool ended)> check;
 };
 
 std::vector<Widget> Widgets() {
@@ -49,32 +49,32 @@ std::vector<Widget> Widgets() {
     const int colour = kFieldColours[i];
     widgets.push_back(
         {"colour field", FieldX(i), kFieldY, kLeft, 2100, Widget::nothing,
-         [colour](const shell::GameState& s, bool) { EXPECT_EQ(s.selectedColour, colour); }});
+         [colour](const board::GameState& s, bool) { EXPECT_EQ(s.selectedColour, colour); }});
   }
   widgets.push_back({"hole, left button", kFirstRowX, kFirstHoleY, kLeft, 0, Widget::nothing,
-                     [](const shell::GameState& s, bool) {
-                       EXPECT_EQ(s.guess, (shell::Combination{1, 0, 0, 0}));
+                     [](const board::GameState& s, bool) {
+                       EXPECT_EQ(s.guess, (board::Combination{1, 0, 0, 0}));
                      }});
   widgets.push_back({"hole, right button", kFirstRowX, kFirstHoleY, kRight, 0,
-                     Widget::pegInFirstHole, [](const shell::GameState& s, bool) {
-                       EXPECT_EQ(s.guess, (shell::Combination{0, 0, 0, 0}));
+                     Widget::pegInFirstHole, [](const board::GameState& s, bool) {
+                       EXPECT_EQ(s.guess, (board::Combination{0, 0, 0, 0}));
                      }});
   widgets.push_back({"O.K.", 592, 389, kLeft, 3000, Widget::fullRow,
-                     [](const shell::GameState& s, bool) { EXPECT_EQ(s.attempt, 2); }});
+                     [](const board::GameState& s, bool) { EXPECT_EQ(s.attempt, 2); }});
   widgets.push_back(
-      {"Neu", 190, kTopY, kLeft, 2000, Widget::pegInFirstHole, [](const shell::GameState& s, bool) {
-         EXPECT_EQ(s.guess, (shell::Combination{0, 0, 0, 0}));
+      {"Neu", 190, kTopY, kLeft, 2000, Widget::pegInFirstHole, [](const board::GameState& s, bool) {
+         EXPECT_EQ(s.guess, (board::Combination{0, 0, 0, 0}));
        }});
   widgets.push_back({"Info", 523, kTopY, kLeft, 2000, Widget::nothing, nullptr});
   widgets.push_back(
-      {"Trainer", 447, kTopY, kLeft, 2000, Widget::nothing, [](const shell::GameState& s, bool) {
+      {"Trainer", 447, kTopY, kLeft, 2000, Widget::nothing, [](const board::GameState& s, bool) {
          EXPECT_EQ(s.trainerMode, 1) << "switched once, not twice";
        }});
   widgets.push_back({"Level II", 115, kTopY, kLeft, 2000, Widget::nothing,
-                     [](const shell::GameState& s, bool) { EXPECT_EQ(s.level, 2); }});
+                     [](const board::GameState& s, bool) { EXPECT_EQ(s.level, 2); }});
   widgets.push_back({"Fames", 40, 77, kLeft, 2000, Widget::nothing, nullptr});
   widgets.push_back({"ENDE !", 599, kTopY, kLeft, 2000, Widget::nothing,
-                     [](const shell::GameState&, bool ended) { EXPECT_TRUE(ended); }});
+                     [](const board::GameState&, bool ended) { EXPECT_TRUE(ended); }});
   return widgets;
 }
 
@@ -114,15 +114,15 @@ class TapTimingTest : public testsupport::HeadlessFixture {
 
   // The first game's hidden combination, found by a run that only reaches the board: the
   // clock and so the random seed are the same in every run up to there.
-  shell::Combination FirstHiddenCombination() {
+  board::Combination FirstHiddenCombination() {
     ReachBoard();
     Run();
-    const shell::Combination hidden = shell::ProgramState().hiddenCombination;
+    const board::Combination hidden = board::ProgramState().hiddenCombination;
     InstallFresh(DeviceConfig());
     return hidden;
   }
 
-  void PlaceRow(const shell::Combination& colours) {
+  void PlaceRow(const board::Combination& colours) {
     for (int hole = 0; hole < 4; ++hole) {
       const int field = static_cast<int>(
           std::find(std::begin(kFieldColours), std::end(kFieldColours), colours[hole]) -
@@ -134,7 +134,7 @@ class TapTimingTest : public testsupport::HeadlessFixture {
 
   // Leads up to the moment the tap arrives; returns how long the game will not read the
   // mouse from then on, at the least.
-  std::uint64_t Prepare(const Widget& widget, Arrival arrival, const shell::Combination& hidden) {
+  std::uint64_t Prepare(const Widget& widget, Arrival arrival, const board::Combination& hidden) {
     ReachBoard();
     if (arrival == Arrival::reveal) {
       // A trainer game won at the first attempt: the hidden pegs are revealed one by one,
@@ -148,7 +148,7 @@ class TapTimingTest : public testsupport::HeadlessFixture {
     }
     if (widget.needs == Widget::pegInFirstHole) PlainClick(kFirstRowX, kFirstHoleY);
     if (widget.needs == Widget::fullRow) {
-      const shell::Combination wrong{hidden[1], hidden[0], hidden[3], hidden[2]};
+      const board::Combination wrong{hidden[1], hidden[0], hidden[3], hidden[2]};
       PlaceRow(wrong);
     }
     Pause(200);
@@ -176,7 +176,7 @@ class TapTimingTest : public testsupport::HeadlessFixture {
 };
 
 TEST_F(TapTimingTest, EveryTapOnEveryWidgetTakesEffectExactlyOnce) {
-  const shell::Combination hidden = FirstHiddenCombination();
+  const board::Combination hidden = FirstHiddenCombination();
   ASSERT_NE(hidden[0], 0);
   const char* arrivalNames[] = {"idle", "capping", "reveal"};
   for (const Widget& widget : Widgets()) {
@@ -197,7 +197,7 @@ TEST_F(TapTimingTest, EveryTapOnEveryWidgetTakesEffectExactlyOnce) {
         Tap(widget.x, widget.y, widget.buttons, length);
         Pause(500);
         const bool ended = Run();
-        const shell::GameState& state = shell::ProgramState();
+        const board::GameState& state = board::ProgramState();
         if (widget.check) widget.check(state, ended);
         if (widget.hertz != 0) {
           std::uint64_t firstStart = 0;
@@ -217,7 +217,7 @@ TEST_F(TapTimingTest, EveryTapOnEveryWidgetTakesEffectExactlyOnce) {
 // The name entry reads only keys: a click on "ENDE !" meanwhile means nothing, and it
 // must not end the program once the name is in.
 TEST_F(TapTimingTest, AClickDuringTheNameEntryIsNotReplayedAfterIt) {
-  const shell::Combination hidden = FirstHiddenCombination();
+  const board::Combination hidden = FirstHiddenCombination();
   ReachBoard();
   PlaceRow(hidden);
   PlainClick(592, 389);
@@ -228,8 +228,8 @@ TEST_F(TapTimingTest, AClickDuringTheNameEntryIsNotReplayedAfterIt) {
   for (const char c : std::string("Ab\r")) Key(static_cast<std::uint8_t>(c));
   Pause(500);
   EXPECT_FALSE(Run()) << "the program ended";
-  EXPECT_EQ(shell::ProgramState().gameOver, 1);
-  EXPECT_EQ(shell::ProgramState().attempt, 1);
+  EXPECT_EQ(board::ProgramState().gameOver, 1);
+  EXPECT_EQ(board::ProgramState().attempt, 1);
   EXPECT_EQ(halloffame::hallOfFame[0].name, "Ab") << "the name was entered";
 }
 
@@ -240,7 +240,7 @@ TEST_F(TapTimingTest, AOneMillisecondTapOnTheSixthColourFieldSelectsWhite) {
   Tap(FieldX(5), kFieldY, kLeft, 1);
   Pause(200);
   Run();
-  EXPECT_EQ(shell::ProgramState().selectedColour, 15);
+  EXPECT_EQ(board::ProgramState().selectedColour, 15);
   EXPECT_EQ(Pixel(480, 445), 15) << "the selected-colour display";
 }
 

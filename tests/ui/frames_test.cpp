@@ -228,4 +228,10 @@ TEST_F(FramesTest, ShowMessageSetsTheFlagAndLeavesWhiteLeftCentred) {
   EXPECT_GT(changed, 0);
 }
 
+// A full line of the panel by default, any width on request (the announcements' blanks).
+TEST(BlankMessageLines, EightLinesOfTheGivenWidth) {
+  for (const auto& line : ui::BlankMessageLines()) EXPECT_EQ(line, std::string(37, ' '));
+  for (const auto& line : ui::BlankMessageLines(30)) EXPECT_EQ(line, std::string(30, ' '));
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "board/geometry.h"
 #include "platform/graphics.h"
 #include "rules/guess_check.h"
 #include "support/screen_text.h"
@@ -11,8 +12,6 @@
 namespace soak {
 namespace {
 
-constexpr int kHoleY[] = {210, 250, 290, 330};
-constexpr int kHiddenColumnX = 45;
 constexpr int kMarkerColour = 5;
 constexpr int kBlackPin = 5;
 constexpr int kWhitePin = 15;
@@ -24,17 +23,17 @@ int Pixel(int x, int y) {
 }
 
 // What the holes of a row show: the peg colour at each hole's centre, 0 for an empty hole.
-shell::Combination PegsOfRow(int row) {
-  shell::Combination pegs{};
+board::Combination PegsOfRow(int row) {
+  board::Combination pegs{};
   for (int hole = 0; hole < 4; ++hole) {
-    pegs[hole] = static_cast<std::int16_t>(Pixel(shell::RowCentreX(row), kHoleY[hole]));
+    pegs[hole] = static_cast<std::int16_t>(Pixel(board::RowCentreX(row), board::kHoleY[hole]));
   }
   return pegs;
 }
 
 rules::PinCount PinsOfRow(int row) {
   rules::PinCount pins;
-  for (const rules::KeyPinPlace& place : rules::KeyPinPlaces(shell::RowCentreX(row), 0)) {
+  for (const rules::KeyPinPlace& place : rules::KeyPinPlaces(board::RowCentreX(row), 0)) {
     const int centre = Pixel(place.x, place.y);
     if (centre == kBlackPin) ++pins.black;
     if (centre == kWhitePin) ++pins.white;
@@ -44,7 +43,7 @@ rules::PinCount PinsOfRow(int row) {
 
 // How many pixels of a row's marker outline are in the marker colour, out of how many.
 std::array<int, 2> MarkerPixels(int row) {
-  const int x = shell::RowCentreX(row);
+  const int x = board::RowCentreX(row);
   int marked = 0, all = 0;
   const auto look = [&](int px, int py) {
     ++all;
@@ -61,7 +60,7 @@ std::array<int, 2> MarkerPixels(int row) {
   return {marked, all};
 }
 
-std::string Text(const shell::Combination& c) {
+std::string Text(const board::Combination& c) {
   std::string text;
   for (const std::int16_t colour : c) text += (text.empty() ? "" : ",") + std::to_string(colour);
   return text;
@@ -75,13 +74,13 @@ class Report {
   std::vector<std::string> problems;
 };
 
-void CheckRow(const shell::GameState& state, int row, Report& report) {
+void CheckRow(const board::GameState& state, int row, Report& report) {
   const std::string where = "row " + std::to_string(row) + ": ";
-  const shell::Combination pegs = PegsOfRow(row);
+  const board::Combination pegs = PegsOfRow(row);
   const rules::PinCount pins = PinsOfRow(row);
   const bool scored = row < state.attempt || (row == state.attempt && state.gameOver == 1);
   if (scored) {
-    shell::Combination scoredPegs = pegs;
+    board::Combination scoredPegs = pegs;
     const rules::PinCount expected =
         rules::CountPins(state.level, state.hiddenCombination, scoredPegs);
     report.Expect(std::none_of(pegs.begin(), pegs.end(), [](std::int16_t c) { return c == 0; }),
@@ -95,7 +94,7 @@ void CheckRow(const shell::GameState& state, int row, Report& report) {
                   where + "pegs " + Text(pegs) + " but the guess is " + Text(state.guess));
     report.Expect(pins.black == 0 && pins.white == 0, where + "key pins before scoring");
   } else {
-    report.Expect(pegs == shell::Combination{}, where + "pegs in a later row: " + Text(pegs));
+    report.Expect(pegs == board::Combination{}, where + "pegs in a later row: " + Text(pegs));
     report.Expect(pins.black == 0 && pins.white == 0, where + "key pins in a later row");
   }
   const auto [marked, all] = MarkerPixels(row);
@@ -106,10 +105,10 @@ void CheckRow(const shell::GameState& state, int row, Report& report) {
   }
 }
 
-void CheckHiddenColumn(const shell::GameState& state, Report& report) {
+void CheckHiddenColumn(const board::GameState& state, Report& report) {
   bool covered = true, revealed = true;
   for (int hole = 0; hole < 4; ++hole) {
-    const int centre = Pixel(kHiddenColumnX, kHoleY[hole]);
+    const int centre = Pixel(board::kHiddenColumnX, board::kHoleY[hole]);
     covered = covered && centre == kCoveredPegCentre;
     revealed = revealed && centre == state.hiddenCombination[hole];
   }
@@ -163,13 +162,13 @@ std::vector<std::string> FixedParts::Compare() const {
   return {};
 }
 
-std::vector<std::string> CheckBoard(const shell::GameState& state) {
+std::vector<std::string> CheckBoard(const board::GameState& state) {
   Report report;
   report.Expect(state.attempt >= 1 && state.attempt <= 10,
                 "attempt " + std::to_string(state.attempt));
   if (!report.problems.empty()) return report.problems;
   report.Expect(
-      state.rowX == shell::RowCentreX(state.attempt),
+      state.rowX == board::RowCentreX(state.attempt),
       "rowX " + std::to_string(state.rowX) + " for attempt " + std::to_string(state.attempt));
   for (int row = 1; row <= 10; ++row) CheckRow(state, row, report);
   CheckHiddenColumn(state, report);

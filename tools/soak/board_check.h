@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "shell/game_state.h"
+#include "board/game_state.h"
 
 namespace soak {
 
 // One line per disagreement; empty when the screen matches the state.
-std::vector<std::string> CheckBoard(const shell::GameState& state);
+std::vector<std::string> CheckBoard(const board::GameState& state);
 
 // The parts of the main screen no game changes (the title, the frames, the push buttons,
 // the labels), taken once and compared later; the board, the message panel, the level

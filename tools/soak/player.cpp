@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "board/geometry.h"
 #include "board_check.h"
 #include "halloffame/table.h"
 #include "platform/graphics.h"
@@ -44,7 +45,6 @@ constexpr std::size_t kShotsKept = 5;
 constexpr std::int64_t kPlenty = 1'000'000'000;
 
 constexpr int kPegColours[] = {1, 2, 4, 5, 14, 15};
-constexpr int kHoleY[] = {210, 250, 290, 330};
 
 // Widget boxes, inclusive and a pixel inside the edges the hit tests exclude.
 struct Box {
@@ -68,7 +68,7 @@ int FieldIndex(int colour) {
                           std::begin(kPegColours));
 }
 
-bool Filled(const shell::Combination& c) {
+bool Filled(const board::Combination& c) {
   return std::none_of(c.begin(), c.end(), [](std::int16_t colour) { return colour == 0; });
 }
 
@@ -183,7 +183,7 @@ void Player::Decide() {
 }
 
 void Player::DecideOnBoard() {
-  const shell::GameState& state = shell::ProgramState();
+  const board::GameState& state = board::ProgramState();
   if (trainerWon_) {
     // A won trainer game starts the next game at once; its board is gone already.
     trainerWon_ = false;
@@ -212,7 +212,7 @@ void Player::DecideOnBoard() {
 // "Neu", "Trainer" or the other level button; a level button only answers before the first
 // scored attempt, and a click it ignores is legal input too.
 void Player::StartNewGame() {
-  const shell::GameState& state = shell::ProgramState();
+  const board::GameState& state = board::ProgramState();
   const int choice = Below(100);
   Box box = kNeu;
   if (choice >= 80)
@@ -230,7 +230,7 @@ void Player::StartNewGame() {
 }
 
 void Player::PlayRandomExtra() {
-  const shell::GameState& state = shell::ProgramState();
+  const board::GameState& state = board::ProgramState();
   const int choice = Below(100);
   const int hole = Below(4);
   if (choice < 20) return OpenHallOfFame();
@@ -242,13 +242,14 @@ void Player::PlayRandomExtra() {
   }
   // A hole of the current row: the right button takes a peg out, the left puts one in.
   const int buttons = choice < 88 ? 2 : 1;
-  ClickInBox(state.rowX - 9, kHoleY[hole] - 9, state.rowX + 9, kHoleY[hole] + 9, buttons);
+  ClickInBox(state.rowX - 9, board::kHoleY[hole] - 9, state.rowX + 9, board::kHoleY[hole] + 9,
+             buttons);
 }
 
-shell::Combination Player::PlanGuess() {
-  const shell::GameState& state = shell::ProgramState();
+board::Combination Player::PlanGuess() {
+  const board::GameState& state = board::ProgramState();
   if (Chance(10)) return state.hiddenCombination;  // a lucky guess, so games are won too
-  shell::Combination plan{};
+  board::Combination plan{};
   const bool keepToTheRule = Chance(90);
   do {
     std::vector<int> colours(std::begin(kPegColours), std::end(kPegColours));
@@ -262,7 +263,7 @@ shell::Combination Player::PlanGuess() {
 }
 
 void Player::PlayGuess() {
-  const shell::GameState& state = shell::ProgramState();
+  const board::GameState& state = board::ProgramState();
   if (plannedAttempt_ != state.attempt) {
     plan_ = PlanGuess();
     plannedAttempt_ = state.attempt;
@@ -274,7 +275,7 @@ void Player::PlayGuess() {
       const Box field = ColourField(FieldIndex(plan_[hole]));
       return ClickInBox(field.left, field.top, field.right, field.bottom);
     }
-    const int y = kHoleY[hole];
+    const int y = board::kHoleY[hole];
     return ClickInBox(state.rowX - 9, y - 9, state.rowX + 9, y + 9);
   }
 }
@@ -282,7 +283,7 @@ void Player::PlayGuess() {
 // The outcome is known before the press, so a name can be typed for the entry that follows
 // a qualifying win: the name entry reads keys only, never the mouse.
 void Player::PressOk() {
-  const shell::GameState& state = shell::ProgramState();
+  const board::GameState& state = board::ProgramState();
   const bool rejected = rules::RejectionLines(state.level, state.guess).has_value();
   const bool won = !rejected && state.guess == state.hiddenCombination;
   plannedAttempt_ = 0;  // the next guess is planned afresh, also after a rejection
@@ -366,7 +367,7 @@ std::string Player::RandomName() {
 // ---- Checks ------------------------------------------------------------------------------
 
 void Player::AfterGame() {
-  const shell::GameState& state = shell::ProgramState();
+  const board::GameState& state = board::ProgramState();
   for (const std::string& problem : CheckBoard(state)) Problem(problem);
   for (const std::string& problem : fixedParts_.Compare()) Problem(problem);
   CheckDirectory();
@@ -379,8 +380,8 @@ void Player::AfterGame() {
 void Player::CheckNewGame() {
   newGamePending_ = false;
   gameCounted_ = false;
-  const shell::GameState& state = shell::ProgramState();
-  if (state.attempt != 1 || state.gameOver != 0 || state.guess != shell::Combination{}) {
+  const board::GameState& state = board::ProgramState();
+  if (state.attempt != 1 || state.gameOver != 0 || state.guess != board::Combination{}) {
     Problem("a new game did not start afresh");
   }
   for (const std::string& problem : CheckBoard(state)) Problem("new game: " + problem);

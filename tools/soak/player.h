@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "board/game_state.h"
 #include "board_check.h"
-#include "shell/game_state.h"
 #include "soak_device.h"
 
 namespace soak {
@@ -74,7 +74,7 @@ class Player {
   void PressOk();
   void OpenHallOfFame();
   std::string RandomName();
-  shell::Combination PlanGuess();
+  board::Combination PlanGuess();
 
   // Checks.
   void AfterGame();
@@ -105,7 +105,7 @@ class Player {
   bool lastOkWon_ = false;
   bool heapGrew_ = false;
   int plannedAttempt_ = 0;
-  shell::Combination plan_{};
+  board::Combination plan_{};
   std::string expectedName_;
   std::int16_t expectedAttempts_ = 0, expectedLevel_ = 0;
 

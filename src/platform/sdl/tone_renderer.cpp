@@ -37,14 +37,16 @@ void StreamClock::BeginBuffer(std::uint64_t nowUs, std::uint64_t position, std::
   bufferStart_ = position;
   std::uint64_t end = position + frames;
   // The event time at which this buffer ends, by the current mapping; once the buffers run
-  // too far ahead of the game or behind it, the mapping starts again so that this one ends now.
+  // too far ahead of the game or behind it, the mapping starts again so that this one ends at
+  // the present less the slack.
   std::uint64_t endUs = anchorUs_ + (end - std::min(end, anchorSample_)) * kMicrosPerSecond /
                                         static_cast<std::uint64_t>(sampleRate_);
-  std::uint64_t drift = endUs > nowUs ? endUs - nowUs : nowUs - endUs;
+  const std::uint64_t dueUs = nowUs - std::min(nowUs, kSlackUs);
+  std::uint64_t drift = endUs > dueUs ? endUs - dueUs : dueUs - endUs;
   if (!anchored_ || drift > kMaxDriftUs) {
     anchored_ = true;
     anchorSample_ = end;
-    anchorUs_ = nowUs;
+    anchorUs_ = dueUs;
   }
 }
 

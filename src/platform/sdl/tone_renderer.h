@@ -30,13 +30,18 @@ class ToneEventQueue {
 };
 
 // Maps event times to sample positions of the stream. Each buffer the device asks for is
-// taken to cover the stretch of event time that ends now, so sound follows the game by
-// about one buffer; consecutive buffers cover consecutive stretches, which keeps every
-// tone's length exact. An event that arrives too late for its place sounds at once and
-// moves the mapping along; when sound lags too far behind (a stalled device) the mapping
-// starts again from the present buffer.
+// taken to cover the stretch of event time that ends a few milliseconds before now, so sound
+// follows the game by about one buffer and that slack; consecutive buffers cover consecutive
+// stretches, which keeps every tone's length exact. An event that arrives too late for its place
+// sounds at once and moves the mapping along; when sound lags too far behind (a stalled device) the
+// mapping starts again from the present buffer.
 class StreamClock {
  public:
+  // Each buffer ends this far behind the present. The game switches a tone off right after
+  // its pause, a little after the time it stamps; with this slack the switch still reaches
+  // its own sample instead of the next buffer's start, so a tone lasts its length.
+  static constexpr std::uint64_t kSlackUs = 3'000;
+
   explicit StreamClock(int sampleRate);
 
   // Called at the start of each buffer: it begins at stream sample `position`, holds

@@ -1,22 +1,29 @@
-#include "shell/main_screen.h"
+#include "board/main_screen.h"
 
 #include <string>
 
+#include "board/game_state.h"
 #include "platform/cp437.h"
 #include "platform/graphics.h"
 #include "platform/services.h"
-#include "shell/game_state.h"
 #include "ui/buttons.h"
 #include "ui/colour_fields.h"
 #include "ui/frames.h"
 #include "ui/pegs.h"
 
-namespace shell {
+namespace board {
 namespace {
 
 // Two full blocks: overprinting them in the face colour erases a one- or two-digit number.
 const std::string kEraseBlocks = "\xDB\xDB";
-constexpr int kPegRowsY[] = {210, 250, 290, 330};
+
+constexpr int kMarkerColour = 5;
+constexpr int kFaceColour = 7;
+
+void DrawMarkerRectangle(int rowX, int colour) {
+  platform::SetDrawingColour(colour);
+  platform::DrawRectangle(rowX - 25, 191, rowX + 24, 350);
+}
 
 void DrawFrames() {
   ui::DrawFrame(1, 27, 636, 477);
@@ -43,8 +50,8 @@ void DrawColourFields() {
 
 void DrawFirstRow() {
   const int x = RowCentreX(1);
-  for (int y : kPegRowsY) ui::DrawHole(x, y);
-  ui::DrawEtchedFrame(x - 25, 190, x + 23, 348);
+  for (int y : kHoleY) ui::DrawHole(x, y);
+  DrawRowFrame(x);
   ui::DrawEtchedFrame(x - 25, 150, x + 23, 190);
   ui::DrawKeyHole(x - 10, 163);
   ui::DrawKeyHole(x + 10, 163);
@@ -53,11 +60,23 @@ void DrawFirstRow() {
 }
 
 void DrawHiddenColumn() {
-  for (int y : kPegRowsY) ui::DrawHole(45, y);
+  for (int y : kHoleY) ui::DrawHole(kHiddenColumnX, y);
   ui::DrawEtchedFrame(20, 190, 68, 348);
 }
 
 }  // namespace
+
+void DrawRowMarker(int rowX) {
+  DrawMarkerRectangle(rowX, kMarkerColour);
+}
+
+void EraseRowMarker(int rowX) {
+  DrawMarkerRectangle(rowX, kFaceColour);
+}
+
+void DrawRowFrame(int rowX) {
+  ui::DrawEtchedFrame(rowX - 25, 190, rowX + 23, 348);
+}
 
 void DrawMainScreen() {
   platform::SetSolidFill(7);
@@ -88,7 +107,7 @@ void DrawMainScreen() {
 
 void CapHiddenColumn() {
   platform::HidePointer();
-  for (int y : kPegRowsY) ui::DrawCoveredPeg(45, y);
+  for (int y : kHoleY) ui::DrawCoveredPeg(kHiddenColumnX, y);
   platform::CaptureImage(31, 198, 63, 342, Images().coverImage);
   platform::ShowPointer();
 }
@@ -121,4 +140,4 @@ void EraseAttemptNumber() {
   platform::DrawText(490, 420, kEraseBlocks);
 }
 
-}  // namespace shell
+}  // namespace board

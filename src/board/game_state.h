@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace shell {
+#include "board/geometry.h"
+
+namespace board {
 
 // Four colour numbers, top hole to bottom hole; 0 is an empty hole.
 using Combination = std::array<std::int16_t, 4>;
@@ -19,7 +21,7 @@ struct GameState {
   std::int16_t gameOver = 0;
   std::int16_t newGameRequested = 0;
   std::int16_t hadPreviousGame = 0;
-  std::int16_t rowX = 590;
+  std::int16_t rowX = kFirstRowX;
   Combination guess{0, 0, 0, 0};
   Combination hiddenCombination{0, 0, 0, 0};
   std::int16_t selectedColour = 1;
@@ -37,9 +39,4 @@ BoardImages& Images();
 // The game state of the running program (reset at every start of the program).
 GameState& ProgramState();
 
-// x of the centre of board row n (1 to 10).
-constexpr int RowCentreX(int n) {
-  return 590 - 53 * (n - 1);
-}
-
-}  // namespace shell
+}  // namespace board

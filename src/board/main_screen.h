@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace shell {
+namespace board {
 
 void DrawMainScreen();
 void CapHiddenColumn();
@@ -11,5 +11,10 @@ void ResetBoard();
 void ShowAttemptNumber(std::int16_t n);
 // Overprints the attempt number's place in the face colour, before the first number of a game.
 void EraseAttemptNumber();
+// The current-row marker around the row at `rowX`, and its erasure in the face colour.
+void DrawRowMarker(int rowX);
+void EraseRowMarker(int rowX);
+// The etched frame around the holes of the row at `rowX`.
+void DrawRowFrame(int rowX);
 
-}  // namespace shell
+}  // namespace board

@@ -1,6 +1,6 @@
-#include "shell/game_state.h"
+#include "board/game_state.h"
 
-namespace shell {
+namespace board {
 
 BoardImages& Images() {
   static BoardImages images;
@@ -12,4 +12,4 @@ GameState& ProgramState() {
   return state;
 }
 
-}  // namespace shell
+}  // namespace board
