@@ -17,14 +17,9 @@ for tool in Xvfb xdotool import convert compare matchbox-window-manager python3;
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# The scratch directory, the virtual X server and the game's start.
+# shellcheck source=../../scripts/xvfb-session.sh
+source "$here/../../scripts/xvfb-session.sh"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -35,45 +30,13 @@ fail() {
 
 # Waits up to 10 s for a line matching $1 in the trace.
 wait_for_trace() {
-  for _ in $(seq 100); do
-    grep -qE "$1" "$work/trace" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "the trace never showed '$1'"
-}
-
-# Starts a virtual X server of $1 x $2 pixels with a window manager.
-start_x() {
-  screen_width=$1
-  screen_height=$2
-  rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp \
-    3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  xvfb=$!
-  pids+=("$xvfb")
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(cat "$work/display")"
-  # An empty shortcut file: the window manager's own F11 binding would hide the key from us.
-  : >"$work/no-shortcuts"
-  matchbox-window-manager -use_titlebar no -kbdconfig "$work/no-shortcuts" >"$work/wm.log" 2>&1 &
-  wm=$!
-  pids+=("$wm")
-  sleep 0.5
-}
-
-stop_x() {
-  kill "$wm" "$xvfb" 2>/dev/null || true
-  wait "$wm" "$xvfb" 2>/dev/null || true
+  trace_shows "$1" || fail "the trace never showed '$1'"
 }
 
 start_game() {  # options for the game
-  rm -rf "$work/run" "$work/trace" "$work/picture.ppm"
-  mkdir "$work/run"
-  (cd "$work/run" && KOLORIX_TRACE="$work/trace" KOLORIX_TRACE_PICTURE="$work/picture.ppm" \
-    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
-    exec "$kolorix" "$@" </dev/null >"$work/stdout" 2>"$work/stderr") &
-  game=$!
+  rm -f "$work/picture.ppm"
+  launch_game env KOLORIX_TRACE_PICTURE="$work/picture.ppm" SDL_AUDIODRIVER=disk \
+    SDL_DISKAUDIOFILE="$work/sound.raw" "$kolorix" "$@"
   wait_for_trace '^first-frame'
   window=$(xdotool search --sync --name Kolorix | head -1)
 }
@@ -153,7 +116,7 @@ expect_click() {
 }
 
 # ---- Full-screen start, intro, clicks, keys, toggling, the close button.
-start_x 1280 1024
+start_x 1280 1024 || fail "Xvfb did not start"
 start_game
 read -r factor rx ry rw rh < <(picture_rect $screen_width $screen_height)
 wait_for_trace "^output $screen_width $screen_height $rx $ry $rw $rh\$"
@@ -244,7 +207,7 @@ done
 stop_x
 
 # ---- An odd-sized desktop: factor 1, bars on all four sides.
-start_x 1001 701
+start_x 1001 701 || fail "Xvfb did not start"
 start_game
 read -r factor rx ry rw rh < <(picture_rect $screen_width $screen_height)
 wait_for_trace "^output $screen_width $screen_height $rx $ry $rw $rh\$"
@@ -267,7 +230,7 @@ stop_x
 # Again at moments spread over the intro: a loss seen first on any of SDL's connections,
 # in any state, still ends regularly.
 for run in $(seq 12); do
-  start_x 1280 1024
+  start_x 1280 1024 || fail "Xvfb did not start"
   start_game
   sleep "0.$(((run * 7) % 10))"
   kill "$xvfb"
@@ -278,7 +241,7 @@ done
 echo "ok: X server gone at 12 moments of the intro"
 
 # ---- A display too small for 640 x 480 is not the graphics the game needs.
-start_x 600 400
+start_x 600 400 || fail "Xvfb did not start"
 mkdir -p "$work/nodisplay"
 code=0
 (cd "$work/nodisplay" && "$kolorix" </dev/null >"$work/stdout" 2>"$work/stderr") || code=$?

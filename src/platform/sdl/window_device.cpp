@@ -13,6 +13,7 @@
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/machine_resources.h"
+#include "platform/picture_output.h"
 #include "platform/sdl/display_connection.h"
 #include "platform/sdl/key_mapping.h"
 #include "platform/sdl/terminal.h"
@@ -82,22 +83,6 @@ bool ShowsOnScreen(const char* videoDriver) {
 
 bool IsFullScreen(SDL_Window* window) {
   return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
-}
-
-// The picture in 0xAARRGGBB, through the colour table as it stands now.
-void ConvertPicture(std::uint8_t* target, int pitch) {
-  std::array<Rgb, 16> table = ColourTableRgb();
-  std::array<std::uint32_t, 16> argb{};
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    argb[i] = 0xFF000000u | (std::uint32_t{table[i].r} << 16) | (std::uint32_t{table[i].g} << 8) |
-              table[i].b;
-  }
-  const ScreenPixels& screen = Screen();
-  for (int y = 0; y < kScreenHeight; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(target + static_cast<std::ptrdiff_t>(y) * pitch);
-    const std::uint8_t* source = screen.data() + static_cast<std::ptrdiff_t>(y) * kScreenWidth;
-    for (int x = 0; x < kScreenWidth; ++x) row[x] = argb[source[x] & 0x0F];
-  }
 }
 
 // Writes the picture as a binary PPM, renamed into place so a reader never sees half.
@@ -373,7 +358,7 @@ void WindowDevice::WaitForEvents(double ms) {
     waitedOnce_ = true;
     Trace("first-wait " + std::to_string(RealTimeNanos()));
   }
-  if (fullScreenPending_ && presentedOnce_) ToggleFullScreen();
+  if (fullScreenPending_ && shown_.ShownOnce()) ToggleFullScreen();
   audio_.Prepare();
   audio_.ReleaseIfSilent();
   std::uint64_t timeout = std::min(wantedUs, kMaxIdleUs);
@@ -499,7 +484,7 @@ bool WindowDevice::PresentWanted() const {
   // A tone is followed by a delay of its length; a present inside it would lengthen the tone
   // (a 10 ms click could become 20). The picture follows once the tone is off.
   if (toneSounding_ && MonotonicMicros() - toneStartUs_ < kToneHoldsPresentsUs) return false;
-  if (windowDirty_ || !presentedOnce_ || ScreenGeneration() != presentedGeneration_) return true;
+  if (windowDirty_ || shown_.Outdated()) return true;
   if (pointerWanted_ != pointerApplied_) return true;
   return softwarePointer_ && pointerWanted_ &&
          (drawnPointer_.x != mouse_.x || drawnPointer_.y != mouse_.y);
@@ -508,8 +493,7 @@ bool WindowDevice::PresentWanted() const {
 void WindowDevice::PresentIfDue() {
   if (!PresentWanted() || NextPresentDelayUs() > 0) return;
   lastPresentUs_ = MonotonicMicros();
-  bool pictureChanged = windowDirty_ || !presentedOnce_ ||
-                        ScreenGeneration() != presentedGeneration_ ||
+  bool pictureChanged = windowDirty_ || shown_.Outdated() ||
                         (softwarePointer_ && (pointerWanted_ || pointerApplied_));
   if (pictureChanged) Present();
   ApplyPointer();
@@ -520,13 +504,14 @@ void WindowDevice::Present() {
   Size output = OutputSize();
   Rect rect = PictureRect(output);
   RebuildCursor(WholeScaleFactor(output));
-  presentedGeneration_ = ScreenGeneration();
+  const bool first = !shown_.ShownOnce();
   windowDirty_ = false;
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
   auto* bytes = static_cast<std::uint8_t*>(pixels);
-  ConvertPicture(bytes, pitch);
+  ConvertPicture(bytes, pitch, PixelLayout::kArgbWords);
+  shown_.Record();
   if (!picturePath_.empty() && pitch == kScreenWidth * 4) {
     WritePicture(picturePath_, static_cast<const std::uint32_t*>(pixels));
   }
@@ -542,8 +527,7 @@ void WindowDevice::Present() {
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
   SDL_RenderPresent(renderer_);
   presentCostUs_ = MonotonicMicros() - started;
-  Trace((presentedOnce_ ? "frame " : "first-frame ") + std::to_string(RealTimeNanos()));
-  presentedOnce_ = true;
+  Trace((first ? "first-frame " : "frame ") + std::to_string(RealTimeNanos()));
   if (output.width != tracedOutput_.width || output.height != tracedOutput_.height) {
     tracedOutput_ = output;
     Trace("output " + std::to_string(output.width) + ' ' + std::to_string(output.height) + ' ' +

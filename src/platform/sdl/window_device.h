@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/device.h"
+#include "platform/picture_output.h"
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/output_geometry.h"
 
@@ -78,9 +79,8 @@ class WindowDevice final : public Device {
 
   // What the window shows now, to decide whether a present is needed.
   bool windowDirty_ = true;
-  bool presentedOnce_ = false;
+  ShownPicture shown_;
   bool waitedOnce_ = false;
-  std::uint64_t presentedGeneration_ = 0;
   bool pointerApplied_ = false;
   Point drawnPointer_{-1, -1};
   Size tracedOutput_{};

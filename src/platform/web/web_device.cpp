@@ -27,15 +27,9 @@ double NowMs() {
   return emscripten_get_now();
 }
 
-bool SameColours(const std::array<Rgb, 16>& a, const std::array<Rgb, 16>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), [](const Rgb& x, const Rgb& y) {
-    return x.r == y.r && x.g == y.g && x.b == y.b;
-  });
-}
-
 }  // namespace
 
-WebDevice::WebDevice() : rgba_(std::size_t{kScreenWidth} * kScreenHeight * 4), startMs_(NowMs()) {
+WebDevice::WebDevice() : rgba_(std::size_t{kScreenWidth} * kScreenHeight), startMs_(NowMs()) {
   activeDevice = this;
   platform::PointerImage arrow = platform::ArrowImage(1);
   kolorix_web_set_arrow(arrow.argb.data(), arrow.width, arrow.height);
@@ -79,7 +73,7 @@ DisplayKind WebDevice::DetectDisplay() {
 bool WebDevice::OpenGraphics() {
   if (kolorix_web_canvas_ready() == 0) return false;
   graphicsOpen_ = true;
-  presentedOnce_ = false;
+  shown_.Forget();
   pointerShown_ = false;
   kolorix_web_show_pointer(0);
   kolorix_web_show_canvas(1);
@@ -114,25 +108,11 @@ void WebDevice::Wait(double ms, bool wakeOnInput) {
 }
 
 void WebDevice::PresentIfChanged() {
-  if (!graphicsOpen_) return;
-  std::array<Rgb, 16> colours = ColourTableRgb();
-  if (presentedOnce_ && ScreenGeneration() == presentedGeneration_ &&
-      SameColours(colours, presentedColours_)) {
-    return;
-  }
-  presentedOnce_ = true;
-  presentedGeneration_ = ScreenGeneration();
-  presentedColours_ = colours;
-  const ScreenPixels& screen = Screen();
-  std::uint8_t* out = rgba_.data();
-  for (std::uint8_t number : screen) {
-    const Rgb& rgb = colours[number & 0x0F];
-    *out++ = rgb.r;
-    *out++ = rgb.g;
-    *out++ = rgb.b;
-    *out++ = 255;
-  }
-  kolorix_web_present(rgba_.data());
+  if (!graphicsOpen_ || !shown_.Outdated()) return;
+  auto* bytes = reinterpret_cast<std::uint8_t*>(rgba_.data());
+  ConvertPicture(bytes, kScreenWidth * 4, PixelLayout::kRgbaBytes);
+  shown_.Record();
+  kolorix_web_present(bytes);
 }
 
 bool WebDevice::QuitRequested() {

@@ -4,13 +4,12 @@
 // (Asyncify), which is when the page draws, takes input and plays sound.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/device.h"
-#include "platform/graphics.h"
+#include "platform/picture_output.h"
 #include "platform/web/pacing.h"
 
 namespace platform::web {
@@ -58,10 +57,8 @@ class WebDevice final : public Device {
   void Switch(int hertz);
 
   bool graphicsOpen_ = false;
-  bool presentedOnce_ = false;
-  std::uint64_t presentedGeneration_ = 0;
-  std::array<Rgb, 16> presentedColours_{};
-  std::vector<std::uint8_t> rgba_;
+  ShownPicture shown_;
+  std::vector<std::uint32_t> rgba_;  // the canvas's pixels, R, G, B, A byte by byte
   bool pointerWanted_ = false;
   bool pointerShown_ = false;
 

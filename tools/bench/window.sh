@@ -8,12 +8,12 @@
 #   first start without one), and to the frame that completes the intro screen.
 # Targets: idle <= 0.3 %, peak RSS <= 40 MB, first frame <= 50 ms.
 #
-# Usage: bench/window.sh [path/to/kolorix] [idle seconds]
+# Usage: tools/bench/window.sh [path/to/kolorix] [idle seconds]
 # Needs Xvfb, matchbox-window-manager and xdotool (scripts/install-deps.sh installs them).
 set -euo pipefail
 
-here=$(cd "$(dirname "$0")/.." && pwd)
-kolorix=$(realpath "${1:-$here/build/kolorix}")
+root=$(cd "$(dirname "$0")/../.." && pwd)
+kolorix=$(realpath "${1:-$root/build/kolorix}")
 idle_seconds=${2:-20}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 [ "$SDL_AUDIODRIVER" = disk ] && export SDL_DISKAUDIOFILE=/dev/null
@@ -22,35 +22,19 @@ for tool in Xvfb matchbox-window-manager xdotool; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed" >&2; exit 1; }
 done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-matchbox-window-manager -use_titlebar no >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+# The scratch directory, the virtual X server and the game's start.
+# shellcheck source=../../scripts/xvfb-session.sh
+source "$root/scripts/xvfb-session.sh"
+start_x 1280 1024
+sleep 0.5  # the window manager settles before the first start is timed
 
 # Starts the game; sets $game and the exec-to-first-frame time in $first_ms.
 start_game() {
-  rm -rf "$work/run" "$work/trace"
-  mkdir "$work/run"
   # After the first start the Hall of Fame file exists, as on every start but a player's first.
-  [ -f "$work/Fames.wdh" ] && cp "$work/Fames.wdh" "$work/run/"
   # EPOCHREALTIME is read by the shell itself, right before it becomes the game.
-  (cd "$work/run" && KOLORIX_TRACE="$work/trace" exec bash -c \
-    'echo "$EPOCHREALTIME" >"$0"; exec "$1" </dev/null >/dev/null 2>&1' "$work/t0" "$kolorix") &
-  game=$!
-  for _ in $(seq 200); do grep -q '^first-frame' "$work/trace" 2>/dev/null && break; sleep 0.05; done
-  grep -q '^first-frame' "$work/trace" || { echo "the game showed no frame" >&2; exit 1; }
+  launch_game bash -c '[ ! -f "$2" ] || cp "$2" .; echo "$EPOCHREALTIME" >"$0"; exec "$1"' \
+    "$work/t0" "$kolorix" "$work/Fames.wdh"
+  trace_shows '^first-frame' || { echo "the game showed no frame" >&2; exit 1; }
   sleep 1  # the start-up screens are drawn by now, and the game waits on the intro
   local t0_us frame_ns last_ns
   t0_us=$(tr -d '.,' <"$work/t0")
