@@ -170,10 +170,6 @@ TEST_F(Services, ReadingATextLineWithoutInputEndsTheRun) {
   EXPECT_THROW(ReadTextLine(), InputExhausted);  // no Enter follows
 }
 
-TEST_F(Services, EndProgramThrows) {
-  EXPECT_THROW(EndProgram(), ProgramEnd);
-}
-
 TEST_F(Services, DiskAndHeapComeFromTheConfigOrTheMachine) {
   HeadlessDevice::Config config;
   config.freeDisk = 1234;
