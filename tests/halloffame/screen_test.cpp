@@ -15,6 +15,7 @@
 #include "halloffame/table.h"
 #include "platform/font_data.h"
 #include "platform/graphics.h"
+#include "platform/headless/scripted_input.h"
 #include "platform/services.h"
 #include "support/headless_fixture.h"
 #include "support/scratch_directory.h"
@@ -39,13 +40,17 @@ int RowCentre(int row) {
 
 // One scripted input at a virtual time, relative to the start of the run.
 struct Step {
-  enum Kind { kMouse, kKey, kQuit };
   std::uint64_t at;
-  Kind kind;
-  int x = 0, y = 0, value = 0;
+  platform::ScriptedInput input;
 };
+Step MouseAt(std::uint64_t at, int x, int y, int buttons) {
+  return {at, {.kind = platform::ScriptedInput::kMouse, .x = x, .y = y, .buttons = buttons}};
+}
+Step KeyAt(std::uint64_t at, char code) {
+  return {at, {.kind = platform::ScriptedInput::kKeys, .keys = {code}}};
+}
 std::vector<Step> ClickAt(std::uint64_t at, int x, int y, int buttons = 1) {
-  return {{at, Step::kMouse, x, y, buttons}, {at + 40, Step::kMouse, x, y, 0}};
+  return {MouseAt(at, x, y, buttons), MouseAt(at + 40, x, y, 0)};
 }
 std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -86,16 +91,14 @@ class HallOfFameScreenTest : public testsupport::HeadlessFixture {
   // Runs ShowHallOfFame against the steps, keeping a copy of the screen and of the
   // temporary files `snapshotAt` milliseconds in. Returns the milliseconds it took.
   std::uint64_t Run(std::vector<Step> steps, std::uint64_t snapshotAt = 50) {
-    std::sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
+    std::stable_sort(steps.begin(), steps.end(),
+                     [](const Step& a, const Step& b) { return a.at < b.at; });
     const std::uint64_t start = NowMs();
     std::size_t next = 0;
     const std::uint64_t last = steps.empty() ? 0 : steps.back().at;
     Device().SetTickHook([&, start](std::uint64_t now) {
       while (next < steps.size() && start + steps[next].at <= now) {
-        const Step& s = steps[next++];
-        if (s.kind == Step::kMouse) Device().SetMouse(s.x, s.y, s.value);
-        if (s.kind == Step::kKey) Device().PushKey(static_cast<std::uint8_t>(s.value));
-        if (s.kind == Step::kQuit) Device().RequestQuit();
+        platform::ApplyInput(Device(), steps[next++].input);
       }
       if (!snapshot && now >= start + snapshotAt) {
         snapshot = platform::Screen();
@@ -275,13 +278,12 @@ TEST_F(HallOfFameScreenTest, EntriesShowNameAttemptsAndKnownLevelsOnly) {
 
 TEST_F(HallOfFameScreenTest, OnlyALeftClickOnOkClosesAndKeysStayWaiting) {
   const std::uint64_t start = NowMs();
-  const std::vector<Step> steps =
-      std::vector<Step>{{20, Step::kKey, 0, 0, 'a'}, {25, Step::kKey, 0, 0, 13}} +
-      ClickAt(30, 200, 200) +      // inside the window
-      ClickAt(80, 285, 400) +      // on the button's outline
-      ClickAt(130, 300, 395) +     // on its top outline
-      ClickAt(180, 300, 400, 2) +  // the right button
-      ClickOk(300);
+  const std::vector<Step> steps = std::vector<Step>{KeyAt(20, 'a'), KeyAt(25, '\r')} +
+                                  ClickAt(30, 200, 200) +      // inside the window
+                                  ClickAt(80, 285, 400) +      // on the button's outline
+                                  ClickAt(130, 300, 395) +     // on its top outline
+                                  ClickAt(180, 300, 400, 2) +  // the right button
+                                  ClickOk(300);
   const platform::ScreenPixels before = platform::Screen();
   const std::uint64_t took = Run(steps, 250);
   EXPECT_GE(took, 340u);
@@ -297,7 +299,7 @@ TEST_F(HallOfFameScreenTest, OnlyALeftClickOnOkClosesAndKeysStayWaiting) {
 TEST_F(HallOfFameScreenTest, QuitWhileWaitingPutsTheBoardBackAndDeletesTheFiles) {
   Use(0, kPlenty);
   const platform::ScreenPixels before = platform::Screen();
-  EXPECT_THROW(Run({{60, Step::kQuit}}), platform::QuitRequest);
+  EXPECT_THROW(Run({{60, {.kind = platform::ScriptedInput::kQuit}}}), platform::QuitRequest);
   EXPECT_EQ(snapshotFiles, std::vector<std::string>{"WIN00002.TMP"});
   EXPECT_TRUE(platform::Screen() == before);
   EXPECT_TRUE(TempFiles().empty());
@@ -310,9 +312,9 @@ TEST_F(HallOfFameScreenTest, WithoutRoomTheMessageWaitsForAKeyOrALeftClick) {
     std::vector<Step> end;
   };
   const Case cases[] = {
-      {"key", {{200, Step::kKey, 0, 0, 'x'}}},
+      {"key", {KeyAt(200, 'x')}},
       // Left arrow: 0 and a scan code that is also the code of "K".
-      {"key without a character", {{200, Step::kKey, 0, 0, 0}, {200, Step::kKey, 0, 0, 'K'}}},
+      {"key without a character", {KeyAt(200, '\0'), KeyAt(200, 'K')}},
       {"left click", ClickAt(200, 400, 300)},
   };
   for (const Case& c : cases) {

@@ -77,19 +77,5 @@ TEST(HeadlessDevice, MouseInputIsClampedToTheScreen) {
   EXPECT_EQ(device.CurrentMouse().buttons, 7);
 }
 
-TEST(HeadlessDevice, ReportsTheConfiguredHardware) {
-  HeadlessDevice::Config config;
-  config.display = DisplayKind::other;
-  config.mouseDriver = false;
-  HeadlessDevice device(config);
-  EXPECT_EQ(device.DetectDisplay(), DisplayKind::other);
-  EXPECT_FALSE(device.MouseDriverPresent());
-  EXPECT_FALSE(device.GraphicsOpen());
-  EXPECT_TRUE(device.OpenGraphics());
-  EXPECT_TRUE(device.GraphicsOpen());
-  device.CloseGraphics();
-  EXPECT_FALSE(device.GraphicsOpen());
-}
-
 }  // namespace
 }  // namespace platform

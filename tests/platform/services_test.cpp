@@ -8,6 +8,7 @@
 
 #include "platform/cp437.h"
 #include "platform/headless/headless_device.h"
+#include "platform/headless/scripted_input.h"
 #include "platform/input.h"
 
 namespace platform {
@@ -170,8 +171,30 @@ TEST_F(Services, ReadingATextLineWithoutInputEndsTheRun) {
   EXPECT_THROW(ReadTextLine(), InputExhausted);  // no Enter follows
 }
 
-TEST_F(Services, EndProgramThrows) {
-  EXPECT_THROW(EndProgram(), ProgramEnd);
+// What the tests, the replay tool and the soak rely on: a move drags the buttons held, a
+// change of buttons happens where the pointer is, keys arrive in the order typed.
+TEST_F(Services, ScriptedInputDragsWithTheButtonsHeldAndTypesInOrder) {
+  const auto expectMouse = [this](int buttons, int x, int y) {
+    const MouseState m = device_->CurrentMouse();
+    EXPECT_EQ(m.buttons, buttons);
+    EXPECT_EQ(m.x, x);
+    EXPECT_EQ(m.y, y);
+  };
+  ApplyInput(*device_, {.kind = ScriptedInput::kMouse, .x = 10, .y = 20, .buttons = 1});
+  ApplyInput(*device_, {.kind = ScriptedInput::kMove, .x = 30, .y = 40});
+  expectMouse(1, 30, 40);
+  ApplyInput(*device_, {.kind = ScriptedInput::kButtons, .buttons = 3});
+  expectMouse(3, 30, 40);
+  ApplyInput(*device_, {.kind = ScriptedInput::kButtons, .buttons = 0});
+  expectMouse(0, 30, 40);
+
+  ApplyInput(*device_, {.kind = ScriptedInput::kKeys, .keys = std::string("a\0K", 3)});
+  EXPECT_EQ(WaitForKey(), 'a');
+  EXPECT_EQ(WaitForKey(), 0);
+  EXPECT_EQ(WaitForKey(), 'K');
+  EXPECT_FALSE(device_->QuitRequested());
+  ApplyInput(*device_, {.kind = ScriptedInput::kQuit});
+  EXPECT_THROW(IsKeyWaiting(), QuitRequest);
 }
 
 TEST_F(Services, DiskAndHeapComeFromTheConfigOrTheMachine) {

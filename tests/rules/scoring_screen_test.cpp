@@ -281,14 +281,15 @@ TEST_F(ScoringScreen, LevelIIScoresThreeAlike) {
 }
 
 TEST_F(ScoringScreen, EndsOfAGame) {
+  // A row names what differs from a game in earnest that goes on.
   struct Case {
     const char* name;
     std::int16_t attempt;
-    std::int16_t trainerMode;
+    std::int16_t trainerMode = 0;
     Combination guess;
-    std::int16_t gameOver;
-    std::int16_t newGameRequested;
-    std::int16_t trainerModeAfter;
+    std::int16_t gameOver = 0;
+    std::int16_t newGameRequested = 0;
+    std::int16_t trainerModeAfter = 0;
     std::string pins;
     void (*message)(ui::MessageLines&, std::int16_t attempt);
   };
@@ -299,11 +300,38 @@ TEST_F(ScoringScreen, EndsOfAGame) {
   };
   const Combination hidden{1, 2, 4, 5};
   const Case cases[] = {
-      {"lost on the tenth", 10, 0, {5, 4, 2, 1}, 1, 0, 0, "WWWW", lost},
-      {"won on the tenth", 10, 0, hidden, 1, 0, 0, "BBBB", won},
-      {"won on the third", 3, 0, hidden, 1, 0, 0, "BBBB", won},
-      {"trainer game won on the tenth", 10, 1, hidden, 0, 1, 0, "BBBB", trainerWon},
-      {"trainer game won on the first", 1, 1, hidden, 0, 1, 0, "BBBB", trainerWon},
+      {.name = "lost on the tenth",
+       .attempt = 10,
+       .guess = {5, 4, 2, 1},
+       .gameOver = 1,
+       .pins = "WWWW",
+       .message = lost},
+      {.name = "won on the tenth",
+       .attempt = 10,
+       .guess = hidden,
+       .gameOver = 1,
+       .pins = "BBBB",
+       .message = won},
+      {.name = "won on the third",
+       .attempt = 3,
+       .guess = hidden,
+       .gameOver = 1,
+       .pins = "BBBB",
+       .message = won},
+      {.name = "trainer game won on the tenth",
+       .attempt = 10,
+       .trainerMode = 1,
+       .guess = hidden,
+       .newGameRequested = 1,
+       .pins = "BBBB",
+       .message = trainerWon},
+      {.name = "trainer game won on the first",
+       .attempt = 1,
+       .trainerMode = 1,
+       .guess = hidden,
+       .newGameRequested = 1,
+       .pins = "BBBB",
+       .message = trainerWon},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -319,6 +347,9 @@ TEST_F(ScoringScreen, EndsOfAGame) {
     EXPECT_EQ(state.attempt, c.attempt);
     EXPECT_EQ(state.rowX, rowX);
     EXPECT_EQ(KeyPinsOfRow(rowX), c.pins);
+    ui::MessageLines message;
+    c.message(message, c.attempt);
+    EXPECT_EQ(ReadPanel(), PaddedTo37(message));
     // The end of the game uncovered the hidden combination.
     for (std::size_t i = 0; i < 4; ++i)
       EXPECT_EQ(Pixel(45, kHoleY[i]), hidden[i]) << "hole " << i + 1;

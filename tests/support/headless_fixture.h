@@ -17,12 +17,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/device.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless_device.h"
+#include "platform/headless/scripted_input.h"
 #include "platform/services.h"
 
 namespace testsupport {
@@ -71,12 +73,14 @@ class HeadlessFixture : public ::testing::Test {
 
   // Events at absolute virtual times. Events at the same time arrive in the order given.
   void ScheduleMouse(std::uint64_t atMs, int x, int y, int buttons) {
-    Schedule({atMs, Event::kMouse, x, y, buttons});
+    Schedule({atMs, {.kind = platform::ScriptedInput::kMouse, .x = x, .y = y, .buttons = buttons}});
   }
   void ScheduleKey(std::uint64_t atMs, std::uint8_t code) {
-    Schedule({atMs, Event::kKey, 0, 0, code});
+    Schedule({atMs, {.kind = platform::ScriptedInput::kKeys, .keys = {static_cast<char>(code)}}});
   }
-  void ScheduleQuit(std::uint64_t atMs) { Schedule({atMs, Event::kQuit, 0, 0, 0}); }
+  void ScheduleQuit(std::uint64_t atMs) {
+    Schedule({atMs, {.kind = platform::ScriptedInput::kQuit}});
+  }
 
   // Sequential helpers: each starts where the previous one ended (at the earliest 1 ms
   // from now) and moves that point on.
@@ -109,10 +113,8 @@ class HeadlessFixture : public ::testing::Test {
 
  private:
   struct Event {
-    enum Kind { kMouse, kKey, kQuit };
     std::uint64_t atMs;
-    Kind kind;
-    int x, y, value;
+    platform::ScriptedInput input;
   };
 
   std::uint64_t Cursor() {
@@ -129,10 +131,7 @@ class HeadlessFixture : public ::testing::Test {
 
   void Deliver(std::uint64_t nowMs) {
     while (next_ < events_.size() && events_[next_].atMs <= nowMs) {
-      const Event& e = events_[next_++];
-      if (e.kind == Event::kMouse) device_->SetMouse(e.x, e.y, e.value);
-      if (e.kind == Event::kKey) device_->PushKey(static_cast<std::uint8_t>(e.value));
-      if (e.kind == Event::kQuit) device_->RequestQuit();
+      platform::ApplyInput(*device_, events_[next_++].input);
     }
     const std::uint64_t lastMs = events_.empty() ? 0 : events_.back().atMs;
     if (next_ == events_.size() && nowMs > std::max(lastMs, cursorMs_) + graceMs) {

@@ -151,28 +151,46 @@ TEST_F(WindowTest, AreaNamesCountFromOneAndWrapAfter65535) {
 }
 
 TEST_F(WindowTest, ConstructionClampsToTheScreen) {
-  struct Case {
-    int l, t, r, b;
+  struct Edges {
     int left, top, right, bottom;
+  };
+  struct Case {
+    Edges asked, kept;
     int lastRow;
     unsigned rowSize;
   };
   const Case cases[] = {
-      {10, 20, 17, 20, 10, 20, 17, 20, 0, 6 + 4 * 1},           // one row, 8 pixels
-      {10, 20, 18, 20, 10, 20, 18, 20, 0, 6 + 4 * 2},           // 9 pixels need two bytes
-      {150, 30, 490, 430, 150, 30, 490, 430, 400, 6 + 4 * 43},  // the Hall of Fame window
-      {-5, -7, 700, 500, 0, 0, 639, 479, 479, 6 + 4 * 80},      // beyond every edge
-      {600, -3, 650, 10, 600, 0, 639, 10, 10, 6 + 4 * 5},       // right and top edges
-      {-100, 470, 20, 900, 0, 470, 20, 479, 9, 6 + 4 * 3},      // left and bottom edges
+      // one row, 8 pixels
+      {.asked = {10, 20, 17, 20}, .kept = {10, 20, 17, 20}, .lastRow = 0, .rowSize = 6 + 4 * 1},
+      // 9 pixels need two bytes
+      {.asked = {10, 20, 18, 20}, .kept = {10, 20, 18, 20}, .lastRow = 0, .rowSize = 6 + 4 * 2},
+      // the Hall of Fame window
+      {.asked = {150, 30, 490, 430},
+       .kept = {150, 30, 490, 430},
+       .lastRow = 400,
+       .rowSize = 6 + 4 * 43},
+      // beyond every edge
+      {.asked = {-5, -7, 700, 500},
+       .kept = {0, 0, 639, 479},
+       .lastRow = 479,
+       .rowSize = 6 + 4 * 80},
+      // right and top edges
+      {.asked = {600, -3, 650, 10}, .kept = {600, 0, 639, 10}, .lastRow = 10, .rowSize = 6 + 4 * 5},
+      // left and bottom edges
+      {.asked = {-100, 470, 20, 900},
+       .kept = {0, 470, 20, 479},
+       .lastRow = 9,
+       .rowSize = 6 + 4 * 3},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.l << "," << c.t << "," << c.r << "," << c.b);
-    ProbeArea area(static_cast<std::int16_t>(c.l), static_cast<std::int16_t>(c.t),
-                   static_cast<std::int16_t>(c.r), static_cast<std::int16_t>(c.b));
-    EXPECT_EQ(area.left, c.left);
-    EXPECT_EQ(area.top, c.top);
-    EXPECT_EQ(area.right, c.right);
-    EXPECT_EQ(area.bottom, c.bottom);
+    const Edges& a = c.asked;
+    SCOPED_TRACE(testing::Message() << a.left << "," << a.top << "," << a.right << "," << a.bottom);
+    ProbeArea area(static_cast<std::int16_t>(a.left), static_cast<std::int16_t>(a.top),
+                   static_cast<std::int16_t>(a.right), static_cast<std::int16_t>(a.bottom));
+    EXPECT_EQ(area.left, c.kept.left);
+    EXPECT_EQ(area.top, c.kept.top);
+    EXPECT_EQ(area.right, c.kept.right);
+    EXPECT_EQ(area.bottom, c.kept.bottom);
     EXPECT_EQ(area.lastRow, c.lastRow);
     EXPECT_EQ(area.rowSize, c.rowSize);
     EXPECT_FALSE(area.isSaved());

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/graphics.h"
+#include "platform/headless/scripted_input.h"
 #include "shell/program.h"
 #include "shot.h"
 
@@ -37,19 +38,20 @@ void Runner::FinishAfterProgramEnd() {
 }
 
 void Runner::Execute(const Step& step) {
-  const platform::MouseState mouse = device_.CurrentMouse();
+  using platform::ScriptedInput;
   switch (step.kind) {
     case Step::kMove:
-      device_.SetMouse(step.x, step.y, mouse.buttons);
+      platform::ApplyInput(device_, {.kind = ScriptedInput::kMove, .x = step.x, .y = step.y});
       break;
     case Step::kButtons:
-      device_.SetMouse(mouse.x, mouse.y, step.buttons);
+      platform::ApplyInput(device_, {.kind = ScriptedInput::kButtons, .buttons = step.buttons});
       break;
     case Step::kKeys:
-      for (const std::uint8_t key : step.keys) device_.PushKey(key);
+      platform::ApplyInput(
+          device_, {.kind = ScriptedInput::kKeys, .keys = {step.keys.begin(), step.keys.end()}});
       break;
     case Step::kClose:
-      device_.RequestQuit();
+      platform::ApplyInput(device_, {.kind = ScriptedInput::kQuit});
       break;
     default:
       WriteOutput(step);

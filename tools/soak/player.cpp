@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "board/geometry.h"
 #include "board_check.h"
@@ -93,14 +94,18 @@ Player::Player(SoakDevice& device, Limits limits)
 
 // ---- Input -------------------------------------------------------------------------------
 
+void Player::Send(platform::ScriptedInput input) {
+  queue_.push_back({.kind = Action::kInput, .input = std::move(input)});
+}
+
 void Player::Click(int x, int y, int buttons) {
-  queue_.push_back({.kind = Action::kMove, .x = x, .y = y});
+  Send({.kind = platform::ScriptedInput::kMove, .x = x, .y = y});
   Hold(buttons);
   Hold(0);
 }
 
 void Player::Hold(int buttons) {
-  queue_.push_back({.kind = Action::kButtons, .buttons = buttons});
+  Send({.kind = platform::ScriptedInput::kButtons, .buttons = buttons});
   queue_.push_back({.kind = Action::kWaitReads, .reads = kReadsPerPass});
 }
 
@@ -109,23 +114,16 @@ void Player::ClickInBox(int left, int top, int right, int bottom, int buttons) {
 }
 
 void Player::Type(const std::string& keys) {
-  queue_.push_back({.kind = Action::kKeys, .keys = keys});
+  Send({.kind = platform::ScriptedInput::kKeys, .keys = keys});
 }
 
 // Runs the actions that are due; false while one is still waiting.
 bool Player::RunQueue() {
   while (!queue_.empty()) {
-    Action& action = queue_.front();
-    const platform::MouseState mouse = device_.CurrentMouse();
+    const Action& action = queue_.front();
     switch (action.kind) {
-      case Action::kMove:
-        device_.SetMouse(action.x, action.y, mouse.buttons);
-        break;
-      case Action::kButtons:
-        device_.SetMouse(mouse.x, mouse.y, action.buttons);
-        break;
-      case Action::kKeys:
-        for (const char key : action.keys) device_.PushKey(static_cast<std::uint8_t>(key));
+      case Action::kInput:
+        platform::ApplyInput(device_, action.input);
         break;
       case Action::kWaitReads:
         if (!Waited(device_.MouseReads(), action.reads)) return false;
@@ -298,11 +296,11 @@ void Player::PressOk() {
     expectedAttempts_ = state.attempt;
     expectedLevel_ = state.level;
   }
-  queue_.push_back({.kind = Action::kMove,
-                    .x = kOk.left + Below(kOk.right - kOk.left + 1),
-                    .y = kOk.top + Below(kOk.bottom - kOk.top + 1)});
+  Send({.kind = platform::ScriptedInput::kMove,
+        .x = kOk.left + Below(kOk.right - kOk.left + 1),
+        .y = kOk.top + Below(kOk.bottom - kOk.top + 1)});
   Hold(1);
-  queue_.push_back({.kind = Action::kButtons, .buttons = 0});
+  Send({.kind = platform::ScriptedInput::kButtons, .buttons = 0});
   if (!name.empty()) {
     // The prompt drops the keys already waiting (its first key test); the name comes once
     // the entry itself reads the keyboard.

@@ -15,6 +15,7 @@
 
 #include "board/game_state.h"
 #include "board_check.h"
+#include "platform/headless/scripted_input.h"
 #include "soak_device.h"
 
 namespace soak {
@@ -50,9 +51,8 @@ class Player {
 
  private:
   struct Action {
-    enum Kind { kMove, kButtons, kKeys, kWaitReads, kWaitKeyTests } kind;
-    int x = 0, y = 0, buttons = 0;
-    std::string keys = {};
+    enum Kind { kInput, kWaitReads, kWaitKeyTests } kind;
+    platform::ScriptedInput input = {};
     std::uint64_t reads = 0;  // mouse reads or key tests to wait for
   };
   enum class Place { intro, instructions, board, window };
@@ -62,6 +62,7 @@ class Player {
   void ClickInBox(int left, int top, int right, int bottom, int buttons = 1);
   void Type(const std::string& keys);
   void Hold(int buttons);  // press (or release) and wait a pass
+  void Send(platform::ScriptedInput input);
   bool RunQueue();
   bool Waited(std::uint64_t count, std::uint64_t more);
 
