@@ -10,7 +10,7 @@ namespace platform {
 using EnvironmentLookup = std::function<const char*(const char* name)>;
 
 // $XDG_DATA_HOME/kolorix, or $HOME/.local/share/kolorix when XDG_DATA_HOME is unset or not
-// an absolute path (the rule of the XDG base directory specification); empty when neither
+// an absolute path (the XDG base directory rule); empty when neither
 // variable helps.
 std::string UserDataDirectory(const EnvironmentLookup& environment);
 
