@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <fcntl.h>
@@ -84,13 +85,19 @@ namespace {
 
 // Shared by the three ways of opening: checks the arguments, opens, and counts the
 // whole records already in the file.
-int OpenWith(std::FILE*& file, int recordSize, long& recordCount, const std::string& name,
-             FileOperations::OpenMode mode) {
+// A window's picture in a handful of system calls instead of one per 4 KiB.
+constexpr std::size_t kBufferBytes = std::size_t{64} << 10;
+
+int OpenWith(std::FILE*& file, std::unique_ptr<char[]>& buffer, int recordSize, long& recordCount,
+             const std::string& name, FileOperations::OpenMode mode) {
   if (file != nullptr) return EBUSY;
   if (recordSize <= 0) return EINVAL;
   errno = 0;
   file = Files().Open(name, mode);
   if (file == nullptr) return LastError();
+  if (buffer == nullptr) buffer = std::make_unique<char[]>(kBufferBytes);
+  // Before any other use of the stream, as the C library requires; a refusal keeps its own.
+  std::setvbuf(file, buffer.get(), _IOFBF, kBufferBytes);
   if (std::fseek(file, 0, SEEK_END) != 0) return LastError();
   const long bytes = std::ftell(file);
   if (bytes < 0) return LastError();
@@ -102,19 +109,19 @@ int OpenWith(std::FILE*& file, int recordSize, long& recordCount, const std::str
 
 int RecordFile::OpenExisting(const std::string& name, int recordSize) {
   const int result =
-      OpenWith(file_, recordSize, recordCount_, name, FileOperations::OpenMode::existing);
+      OpenWith(file_, buffer_, recordSize, recordCount_, name, FileOperations::OpenMode::existing);
   return Opened(result, recordSize);
 }
 
 int RecordFile::Create(const std::string& name, int recordSize) {
   const int result =
-      OpenWith(file_, recordSize, recordCount_, name, FileOperations::OpenMode::create);
+      OpenWith(file_, buffer_, recordSize, recordCount_, name, FileOperations::OpenMode::create);
   return Opened(result, recordSize);
 }
 
 int RecordFile::CreateExclusive(const std::string& name, int recordSize) {
-  const int result =
-      OpenWith(file_, recordSize, recordCount_, name, FileOperations::OpenMode::createExclusive);
+  const int result = OpenWith(file_, buffer_, recordSize, recordCount_, name,
+                              FileOperations::OpenMode::createExclusive);
   return Opened(result, recordSize);
 }
 
@@ -128,36 +135,51 @@ int RecordFile::Opened(int result, int recordSize) {
   }
   recordSize_ = recordSize;
   position_ = 0;
+  flushEachWrite_ = true;
+  lastAccess_ = Access::none;
+  streamRecord_ = -1;
   return 0;
 }
 
-bool RecordFile::SeekToPosition() {
-  return std::fseek(file_, position_ * static_cast<long>(recordSize_), SEEK_SET) == 0;
+bool RecordFile::SeekToPosition(Access access) {
+  // The C library asks for a seek between reading and writing, so only a run of the same kind
+  // goes on without one.
+  if (access == lastAccess_ && streamRecord_ == position_) return true;
+  lastAccess_ = Access::none;
+  if (std::fseek(file_, position_ * static_cast<long>(recordSize_), SEEK_SET) != 0) return false;
+  lastAccess_ = access;
+  streamRecord_ = position_;
+  return true;
 }
 
 int RecordFile::Read(std::vector<std::uint8_t>& record) {
   if (file_ == nullptr) return EBADF;
   // Only whole records are read; a partial trailing one counts as the end of the file.
   if (position_ >= recordCount_) return EIO;
-  if (!SeekToPosition()) return LastError();
+  if (!SeekToPosition(Access::reading)) return LastError();
   record.resize(static_cast<std::size_t>(recordSize_));
   errno = 0;
-  if (std::fread(record.data(), 1, record.size(), file_) != record.size()) return LastError();
+  if (std::fread(record.data(), 1, record.size(), file_) != record.size()) {
+    lastAccess_ = Access::none;
+    return LastError();
+  }
   ++position_;
+  streamRecord_ = position_;
   return 0;
 }
 
 int RecordFile::Write(const std::vector<std::uint8_t>& record) {
   if (file_ == nullptr) return EBADF;
   if (record.size() != static_cast<std::size_t>(recordSize_)) return EINVAL;
-  if (!SeekToPosition()) return LastError();
+  if (!SeekToPosition(Access::writing)) return LastError();
   errno = 0;
-  // Flushed at once, so a full disk is reported by the write that hit it.
   if (Files().Write(record.data(), record.size(), file_) != record.size() ||
-      std::fflush(file_) != 0) {
+      (flushEachWrite_ && std::fflush(file_) != 0)) {
+    lastAccess_ = Access::none;
     return LastError();
   }
   ++position_;
+  streamRecord_ = position_;
   if (position_ > recordCount_) recordCount_ = position_;
   return 0;
 }
@@ -187,6 +209,7 @@ int RecordFile::Close() {
   file_ = nullptr;
   position_ = 0;
   recordCount_ = 0;
+  lastAccess_ = Access::none;
   return error;
 }
 

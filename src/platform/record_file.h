@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,12 @@ class RecordFile {
   // Creates a new file only: fails if the name exists (file or link); owner-only access.
   int CreateExclusive(const std::string& name, int recordSize);
   int Read(std::vector<std::uint8_t>& record);  // one whole record
+  // Flushed at once unless DeferFlushes was called, so a full disk is reported by the write
+  // that hit it.
   int Write(const std::vector<std::uint8_t>& record);
+  // From now until Close, writes stay in the library's buffer and Close reports what the disk
+  // refused. Only for a file that counts as a whole, never record by record.
+  void DeferFlushes() { flushEachWrite_ = false; }
   int Seek(long recordNumber);
   int Flush();  // to the disk
   int Close();
@@ -59,12 +65,19 @@ class RecordFile {
 
  private:
   int Opened(int result, int recordSize);
-  bool SeekToPosition();
+  enum class Access { none, reading, writing };
+  bool SeekToPosition(Access access);
 
+  std::unique_ptr<char[]> buffer_;  // the stream's buffer, kept until the object goes
   std::FILE* file_ = nullptr;
   int recordSize_ = 0;
   long position_ = 0;
   long recordCount_ = 0;
+  bool flushEachWrite_ = true;
+  // Where the stream stands after the last read or write, so a run of records in order needs
+  // no seek (a seek drops the library's buffer and costs a system call).
+  Access lastAccess_ = Access::none;
+  long streamRecord_ = -1;
 };
 
 // Deletes a file; 0 on success.

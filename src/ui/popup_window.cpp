@@ -124,6 +124,9 @@ void ScreenArea::saveToFile() {
     return;
   }
   fileHold_.Take(fileName);
+  // A picture with any row missing is dropped whole, so the rows need not reach the disk one
+  // by one: the close reports a refused write.
+  file.DeferFlushes();
   bool written = true;
   for (std::int32_t r = 0; r <= lastRow && written; ++r) {
     platform::CaptureImage(left, top + r, right, top + r, row);

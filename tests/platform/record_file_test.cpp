@@ -130,6 +130,47 @@ TEST_F(RecordFiles, OpenExistingAllowsReadingAndRewritingInPlace) {
   EXPECT_EQ(SizeOf("rw.dat"), 12u);
 }
 
+// Reads and writes in turn, with and without seeks between them, each at its own record.
+TEST_F(RecordFiles, ReadsAndWritesInTurnEachMeetTheirRecord) {
+  RecordFile file;
+  ASSERT_EQ(file.Create(Path("m.dat"), 4), 0);
+  for (std::uint8_t i = 1; i <= 4; ++i) ASSERT_EQ(file.Write(Record(i)), 0);
+  ASSERT_EQ(file.Seek(0), 0);
+  std::vector<std::uint8_t> record;
+  ASSERT_EQ(file.Read(record), 0);
+  EXPECT_EQ(record, Record(1));
+  ASSERT_EQ(file.Write(Record(0x22)), 0);  // straight after a read: record 2
+  ASSERT_EQ(file.Read(record), 0);         // straight after a write: record 3
+  EXPECT_EQ(record, Record(3));
+  ASSERT_EQ(file.Seek(3), 0);
+  ASSERT_EQ(file.Write(Record(0x44)), 0);
+  ASSERT_EQ(file.Write(Record(0x55)), 0);  // appends a fifth
+  ASSERT_EQ(file.Seek(1), 0);
+  ASSERT_EQ(file.Read(record), 0);
+  EXPECT_EQ(record, Record(0x22));
+  ASSERT_EQ(file.Seek(4), 0);  // reading on, but elsewhere
+  ASSERT_EQ(file.Read(record), 0);
+  EXPECT_EQ(record, Record(0x55));
+  ASSERT_EQ(file.Close(), 0);
+
+  // Deferred writes reach the file by the close.
+  ASSERT_EQ(file.OpenExisting(Path("m.dat"), 4), 0);
+  file.DeferFlushes();
+  ASSERT_EQ(file.Seek(2), 0);
+  ASSERT_EQ(file.Write(Record(0x33)), 0);
+  ASSERT_EQ(file.Seek(0), 0);  // writing on, but elsewhere
+  ASSERT_EQ(file.Write(Record(0x11)), 0);
+  ASSERT_EQ(file.Close(), 0);
+  ASSERT_EQ(file.OpenExisting(Path("m.dat"), 4), 0);
+  const std::vector<std::uint8_t> expected[] = {Record(0x11), Record(0x22), Record(0x33),
+                                                Record(0x44), Record(0x55)};
+  for (const std::vector<std::uint8_t>& want : expected) {
+    ASSERT_EQ(file.Read(record), 0);
+    EXPECT_EQ(record, want);
+  }
+  EXPECT_TRUE(file.AtEnd());
+}
+
 TEST_F(RecordFiles, ARecordOfTheWrongSizeIsRefused) {
   RecordFile file;
   ASSERT_EQ(file.Create(Path("w.dat"), 4), 0);
