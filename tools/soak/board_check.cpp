@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 
 #include "board/geometry.h"
@@ -146,18 +147,30 @@ bool Changing(int x, int y) {
 
 void FixedParts::Take() {
   reference_.assign(platform::Screen().begin(), platform::Screen().end());
+  fixedRuns_.clear();
+  for (std::size_t i = 0; i < reference_.size(); ++i) {
+    const int x = static_cast<int>(i % platform::kScreenWidth);
+    const int y = static_cast<int>(i / platform::kScreenWidth);
+    if (Changing(x, y)) continue;
+    if (!fixedRuns_.empty() && fixedRuns_.back().start + fixedRuns_.back().length == i) {
+      ++fixedRuns_.back().length;
+    } else {
+      fixedRuns_.push_back({i, 1});
+    }
+  }
 }
 
 std::vector<std::string> FixedParts::Compare() const {
-  const platform::ScreenPixels& screen = platform::Screen();
-  for (int y = 0; y < platform::kScreenHeight; ++y) {
-    for (int x = 0; x < platform::kScreenWidth; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * platform::kScreenWidth + x;
-      if (screen[i] != reference_[i] && !Changing(x, y)) {
-        return {"the main screen changed at (" + std::to_string(x) + ", " + std::to_string(y) +
-                ") from " + std::to_string(reference_[i]) + " to " + std::to_string(screen[i])};
-      }
+  const std::uint8_t* screen = platform::Screen().data();
+  for (const Run& run : fixedRuns_) {
+    if (std::memcmp(screen + run.start, reference_.data() + run.start, run.length) == 0) {
+      continue;
     }
+    std::size_t i = run.start;
+    while (screen[i] == reference_[i]) ++i;
+    const std::size_t x = i % platform::kScreenWidth, y = i / platform::kScreenWidth;
+    return {"the main screen changed at (" + std::to_string(x) + ", " + std::to_string(y) +
+            ") from " + std::to_string(reference_[i]) + " to " + std::to_string(screen[i])};
   }
   return {};
 }

@@ -25,7 +25,12 @@ class FixedParts {
   std::vector<std::string> Compare() const;
 
  private:
+  struct Run {
+    std::size_t start, length;
+  };
   std::vector<std::uint8_t> reference_;
+  // The fixed pixels as runs in screen order, found once: the check runs after every step.
+  std::vector<Run> fixedRuns_;
 };
 
 }  // namespace soak
