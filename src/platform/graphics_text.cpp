@@ -131,15 +131,25 @@ void DrawBitmapText(Target& target, std::int64_t left, std::int64_t top, int sca
   const std::int64_t lastRow = std::min(top + cell - 1, clip.bottom);
   if (firstRow > lastRow) return;
   const std::uint64_t colours = 0x0101010101010101 * colour;
+  // The glyph row of every visible screen row, worked out once per text: a division per row
+  // and glyph would cost more than the drawing.
+  std::array<std::uint8_t, 8 * kLargestSize> glyphRowOf{};
+  for (std::int64_t y = firstRow; y <= lastRow; ++y) {
+    glyphRowOf[static_cast<std::size_t>(y - firstRow)] =
+        static_cast<std::uint8_t>((y - top) / scale);
+  }
   for (unsigned char c : text) {
     const std::int64_t glyphLeft = left;
     left += cell;
     if (glyphLeft > clip.right) break;
     if (glyphLeft + cell - 1 < clip.left) continue;
     const std::uint8_t* rows = fonts::kBitmapGlyphs[c];
+    std::uint64_t allRows;
+    std::memcpy(&allRows, rows, sizeof allRows);
+    if (allRows == 0) continue;  // a blank, most often a space
     const bool whole = glyphLeft >= clip.left && glyphLeft + cell - 1 <= clip.right;
     for (std::int64_t y = firstRow; y <= lastRow; ++y) {
-      const std::uint8_t bits = rows[(y - top) / scale];
+      const std::uint8_t bits = rows[glyphRowOf[static_cast<std::size_t>(y - firstRow)]];
       if (bits == 0) continue;
       std::uint8_t* row = target.pixels() + y * kScreenWidth;
       if (whole && scale == 1) {
