@@ -43,6 +43,15 @@ int FirstLane(Lanes16 lanes) {
   return 16;
 }
 
+// The index of the last lane set in `lanes`, -1 if none.
+int LastLane(Lanes16 lanes) {
+  std::uint64_t half[2];
+  std::memcpy(half, &lanes, sizeof half);
+  if (half[1]) return 8 + (63 - std::countl_zero(half[1])) / 8;
+  if (half[0]) return (63 - std::countl_zero(half[0])) / 8;
+  return -1;
+}
+
 // A pixel to start a span from, and the span of the neighbouring row that queued it (whose
 // pixels are all reached, so they need no second look).
 struct Seed {
@@ -53,8 +62,9 @@ struct Seed {
 class SpanFill {
  public:
   SpanFill(raster::Target& target, std::uint8_t border)
-      : clip_(target.clip()), pixels_(target.pixels()), border_(border) {
+      : clip_(target.clip()), pixels_(target.pixels()), border_(border), stack_(SharedStack()) {
     border16_ = Pixels16{} + border;
+    stack_.clear();
   }
 
   void Run(std::int32_t x, std::int32_t y) {
@@ -82,13 +92,22 @@ class SpanFill {
         for (int k = 0; k < 128; k += 16) paint16(i + k);
       }
       for (; i + 15 <= right_; i += 16) paint16(i);
-      for (; i <= right_; ++i) {
-        if (row[i] == kReached) row[i] = colour;
+      if (i > right_) continue;
+      if (right_ - left_ >= 15) {
+        paint16(right_ - 15);  // overlapping what is done, where no marks are left
+        continue;
       }
+      for (; i <= right_; ++i) row[i] = row[i] == kReached ? colour : row[i];
     }
   }
 
  private:
+  // Kept from fill to fill: most fills are small, and growing a fresh stack would cost more
+  // than painting them.
+  static std::vector<Seed>& SharedStack() {
+    thread_local std::vector<Seed> stack;
+    return stack;
+  }
   static std::size_t Index(std::int64_t x, std::int64_t y) {
     return static_cast<std::size_t>(y * kScreenWidth + x);
   }
@@ -120,11 +139,23 @@ class SpanFill {
     return i;
   }
 
+  // Going left from `from` down to `to`: the first closed column met; to - 1 if none.
+  std::int32_t FindClosedLeftwards(const std::uint8_t* row, std::int32_t from,
+                                   std::int32_t to) const {
+    std::int32_t i = from;
+    for (; i - 15 >= to; i -= 16) {
+      const int lane = LastLane(Closed16(row + i - 15));
+      if (lane >= 0) return i - 15 + lane;
+    }
+    while (i >= to && Open(row[i])) --i;
+    return i;
+  }
+
   void PaintSpan(const Seed& seed) {
     const std::int32_t y = seed.y;
     std::uint8_t* row = pixels_ + Index(0, y);
-    std::int32_t left = seed.x;
-    while (left > clip_.left && Open(row[left - 1])) --left;
+    const std::int32_t left =
+        FindClosedLeftwards(row, seed.x - 1, static_cast<std::int32_t>(clip_.left)) + 1;
     const std::int32_t right = Find(row, seed.x, static_cast<std::int32_t>(clip_.right), false) - 1;
     const std::int32_t width = right - left + 1;
     std::memset(row + left, kReached, static_cast<std::size_t>(width));
@@ -134,24 +165,25 @@ class SpanFill {
     bottom_ = std::max(bottom_, y);
     for (const std::int32_t next : {y - 1, y + 1}) {
       if (next < clip_.top || next > clip_.bottom) continue;
-      const Seed parent{0, next, y, left, right};
       if (next != seed.parentY) {
-        QueueRuns(left, right, parent);
+        QueueRuns(left, right, next, y, left, right);
         continue;
       }
       // Only the ends that reach beyond the parent span can find anything new there.
-      QueueRuns(left, std::min(right, seed.parentLeft - 1), parent);
-      QueueRuns(std::max(left, seed.parentRight + 1), right, parent);
+      QueueRuns(left, std::min(right, seed.parentLeft - 1), next, y, left, right);
+      QueueRuns(std::max(left, seed.parentRight + 1), right, next, y, left, right);
     }
   }
 
-  // One seed for every open run within [left, right] of the seed's row, each recording the
-  // seed's parent span.
-  void QueueRuns(std::int32_t left, std::int32_t right, Seed seed) {
-    const std::uint8_t* row = pixels_ + Index(0, seed.y);
-    for (seed.x = Find(row, left, right, true); seed.x <= right;
-         seed.x = Find(row, Find(row, seed.x, right, false), right, true)) {
-      stack_.push_back(seed);
+  // One seed for every open run within [from, to] of row y, each recording its parent span.
+  // The parent comes as plain numbers: a seed built field by field and passed whole made
+  // the processor wait for its stores.
+  void QueueRuns(std::int32_t from, std::int32_t to, std::int32_t y, std::int32_t parentY,
+                 std::int32_t parentLeft, std::int32_t parentRight) {
+    const std::uint8_t* row = pixels_ + Index(0, y);
+    for (std::int32_t x = Find(row, from, to, true); x <= to;
+         x = Find(row, Find(row, x, to, false), to, true)) {
+      stack_.push_back({x, y, parentY, parentLeft, parentRight});
     }
   }
 
@@ -160,7 +192,7 @@ class SpanFill {
   std::uint8_t border_;
   Pixels16 border16_{};
   std::int32_t left_ = kScreenWidth, right_ = -1, top_ = kScreenHeight, bottom_ = -1;
-  std::vector<Seed> stack_;
+  std::vector<Seed>& stack_;
 };
 
 }  // namespace

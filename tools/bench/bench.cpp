@@ -72,6 +72,32 @@ void FloodFillWholeScreen(benchmark::State& state) {
 }
 BENCHMARK(FloodFillWholeScreen)->Unit(benchmark::kMicrosecond);
 
+// The fills a game makes most: pegs (9 x 9 circles) and pressed boxes (60 x 37), each
+// filled inside its outline, 150 of them.
+void SmallFills(benchmark::State& state) {
+  Fresh();
+  SetDrawingColour(15);
+  std::vector<std::pair<int, int>> seeds;
+  for (int i = 0; i < 100; ++i) {
+    const int x = 20 + (i % 20) * 30, y = 20 + (i / 20) * 30;
+    DrawCircle(x, y, 4);
+    seeds.emplace_back(x, y);
+  }
+  for (int i = 0; i < 50; ++i) {
+    const int x = 10 + (i % 10) * 62, y = 200 + (i / 10) * 40;
+    DrawRectangle(x, y, x + 61, y + 38);
+    seeds.emplace_back(x + 30, y + 19);
+  }
+  std::size_t bytes = 100 * 9 * 9 + 50 * 60 * 37;
+  int colour = 7;
+  TimedAgainstMemset(state, bytes, [&seeds, &colour] {
+    SetSolidFill(colour);
+    for (const auto& [x, y] : seeds) FillEnclosedArea(x, y, 15);
+    colour = colour == 7 ? 8 : 7;
+  });
+}
+BENCHMARK(SmallFills)->Unit(benchmark::kMicrosecond);
+
 void TenThousandShortLines(benchmark::State& state) {
   Fresh();
   std::mt19937 random(1);
