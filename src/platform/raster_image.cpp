@@ -6,6 +6,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/graphics_internal.h"
 
 namespace platform {
@@ -61,6 +65,28 @@ std::uint8_t PlaneByte(std::uint64_t pixels, int plane) {
   constexpr std::uint64_t kLowBits = 0x0101010101010101, kGather = 0x8040201008040201;
   return static_cast<std::uint8_t>((((pixels >> plane) & kLowBits) * kGather) >> 56);
 }
+
+#if defined(__SSE2__)
+// Sixteen pixels to two bytes of each plane, stored side by side: each pixel's bit `plane`
+// is shifted to the top of its byte and the processor collects the sixteen top bits in one
+// step. The pixels of each eight are put in reverse order first, so the leftmost lands in
+// bit 7.
+void PutSixteen(const std::uint8_t* pixels, std::uint8_t* planes, std::int64_t planeBytes) {
+  std::uint64_t first, second;
+  std::memcpy(&first, pixels, 8);
+  std::memcpy(&second, pixels + 8, 8);
+  const __m128i v = _mm_set_epi64x(static_cast<long long>(__builtin_bswap64(second)),
+                                   static_cast<long long>(__builtin_bswap64(first)));
+  const auto put = [planes, planeBytes](int plane, __m128i shifted) {
+    const auto bits = static_cast<std::uint16_t>(_mm_movemask_epi8(shifted));
+    std::memcpy(planes + plane * planeBytes, &bits, 2);
+  };
+  put(0, _mm_slli_epi16(v, 7));
+  put(1, _mm_slli_epi16(v, 6));
+  put(2, _mm_slli_epi16(v, 5));
+  put(3, _mm_slli_epi16(v, 4));
+}
+#endif
 
 // Paste: a plane byte -> eight pixel bytes in memory order, each 1 where its bit is set, so
 // that the four planes shifted by their number and added give eight colour numbers at once.
@@ -132,7 +158,13 @@ void CaptureImage(int left, int top, int right, int bottom, std::vector<std::uin
       continue;
     }
     if (columns.first % 8 != 0) putPart(columns.first / 8);
-    for (std::int64_t group = firstWhole; group <= lastWhole; ++group) {
+    std::int64_t group = firstWhole;
+#if defined(__SSE2__)
+    for (; group + 1 <= lastWhole; group += 2) {
+      PutSixteen(pixels + (screenLeft + group * 8), row + group, planeBytes);
+    }
+#endif
+    for (; group <= lastWhole; ++group) {
       std::uint64_t word;
       std::memcpy(&word, pixels + (screenLeft + group * 8), 8);
       put(group, word);
