@@ -98,10 +98,17 @@ int OpenWith(std::FILE*& file, std::unique_ptr<char[]>& buffer, int recordSize, 
   if (buffer == nullptr) buffer = std::make_unique<char[]>(kBufferBytes);
   // Before any other use of the stream, as the C library requires; a refusal keeps its own.
   std::setvbuf(file, buffer.get(), _IOFBF, kBufferBytes);
+#ifdef KOLORIX_POSIX_FILES
+  // Asked of the file itself: a seek to the end would have the library read the last block.
+  struct stat info {};
+  if (::fstat(::fileno(file), &info) != 0) return LastError();
+  const long long bytes = info.st_size;
+#else
   if (std::fseek(file, 0, SEEK_END) != 0) return LastError();
   const long bytes = std::ftell(file);
   if (bytes < 0) return LastError();
-  recordCount = bytes / recordSize;
+#endif
+  recordCount = static_cast<long>(bytes / recordSize);
   return 0;
 }
 
