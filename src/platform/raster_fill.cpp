@@ -120,6 +120,18 @@ class SpanFill {
   // The first column in [from, to] of row `row` whose openness is `open`; to + 1 if none.
   std::int32_t Find(const std::uint8_t* row, std::int32_t from, std::int32_t to, bool open) const {
     std::int32_t i = from;
+    // Most runs are short: one look at sixteen pixels of the row (some past `to`, which
+    // count for nothing) settles them.
+    const auto look = [&](std::int32_t at) {
+      const Lanes16 closed = Closed16(row + at);
+      return FirstLane(open ? ~closed : closed);
+    };
+    if (i <= to && i + 15 < kScreenWidth) {
+      const int lane = look(i);
+      if (lane < 16) return std::min(i + lane, to + 1);
+      if (i + 15 >= to) return to + 1;
+      i += 16;
+    }
     // Long runs are passed over 128 pixels a step.
     for (; i + 127 <= to; i += 128) {
       Lanes16 all = Closed16(row + i), any = all;
@@ -131,10 +143,10 @@ class SpanFill {
       if (AnyLane(open ? ~all : any)) break;
     }
     for (; i + 15 <= to; i += 16) {
-      const Lanes16 closed = Closed16(row + i);
-      const int lane = FirstLane(open ? ~closed : closed);
+      const int lane = look(i);
       if (lane < 16) return i + lane;
     }
+    if (i <= to && i + 15 < kScreenWidth) return std::min(i + look(i), to + 1);
     while (i <= to && Open(row[i]) != open) ++i;
     return i;
   }
@@ -147,6 +159,8 @@ class SpanFill {
       const int lane = LastLane(Closed16(row + i - 15));
       if (lane >= 0) return i - 15 + lane;
     }
+    // The rest in one look where the row has sixteen pixels up to i.
+    if (i >= to && i >= 15) return std::max(i - 15 + LastLane(Closed16(row + i - 15)), to - 1);
     while (i >= to && Open(row[i])) --i;
     return i;
   }
