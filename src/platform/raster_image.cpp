@@ -188,20 +188,34 @@ void PasteImage(int x, int y, const std::vector<std::uint8_t>& image) {
   const std::int64_t lastRow = std::min(height - 1, clip.bottom - top);
   const std::int64_t planeBytes = PlaneBytes(width);
   const std::int64_t firstGroup = columns.first / 8, lastGroup = columns.last / 8;
-  // The visible groups of eight pixels of one row; the clip is at most a screen wide.
-  std::array<std::uint8_t, kScreenWidth + 16> decoded;
+  // Whole groups go straight to the screen; a group cut by the clip goes through `part`.
+  const auto decode = [planeBytes](const std::uint8_t* row, std::int64_t group) {
+    return kSpread[row[group]] | kSpread[row[planeBytes + group]] << 1 |
+           kSpread[row[2 * planeBytes + group]] << 2 | kSpread[row[3 * planeBytes + group]] << 3;
+  };
+  const std::int64_t firstWhole = (columns.first + 7) / 8, lastWhole = (columns.last + 1) / 8 - 1;
   for (std::int64_t py = firstRow; py <= lastRow; ++py) {
     const std::uint8_t* row = image.data() + kHeaderBytes + py * kPlanes * planeBytes;
-    std::uint8_t* out = decoded.data();
-    for (std::int64_t group = firstGroup; group <= lastGroup; ++group, out += 8) {
-      const std::uint64_t colours = kSpread[row[group]] | kSpread[row[planeBytes + group]] << 1 |
-                                    kSpread[row[2 * planeBytes + group]] << 2 |
-                                    kSpread[row[3 * planeBytes + group]] << 3;
-      std::memcpy(out, &colours, 8);
+    std::uint8_t* out = target.pixels() + (top + py) * kScreenWidth + left;
+    const auto part = [&](std::int64_t group) {
+      std::uint8_t colours[8];
+      const std::uint64_t word = decode(row, group);
+      std::memcpy(colours, &word, 8);
+      const std::int64_t from = std::max(group * 8, columns.first);
+      const std::int64_t to = std::min(group * 8 + 7, columns.last);
+      std::memcpy(out + from, colours + (from - group * 8),
+                  static_cast<std::size_t>(to - from + 1));
+    };
+    if (firstWhole > lastWhole) {
+      for (std::int64_t group = firstGroup; group <= lastGroup; ++group) part(group);
+      continue;
     }
-    std::memcpy(target.pixels() + ((top + py) * kScreenWidth + left + columns.first),
-                decoded.data() + (columns.first - firstGroup * 8),
-                static_cast<std::size_t>(columns.last - columns.first + 1));
+    if (columns.first % 8 != 0) part(firstGroup);
+    for (std::int64_t group = firstWhole; group <= lastWhole; ++group) {
+      const std::uint64_t word = decode(row, group);
+      std::memcpy(out + group * 8, &word, 8);
+    }
+    if ((columns.last + 1) % 8 != 0) part(lastGroup);
   }
 }
 
