@@ -6,9 +6,11 @@
 //   kolorix-soak GAMES [--seconds S] [--seed N]
 //   kolorix-soak --seconds S [--seed N]
 //
-// It plays in a fresh directory of its own, removed afterwards unless a check failed. The
-// last line gives the games played and the games per second; the exit status is 0 only
-// when every check held.
+// It plays in a fresh directory of its own (in /dev/shm when there is one, or under TMPDIR),
+// removed afterwards unless a check failed. The last line gives the games played and the
+// games per second; the exit status is 0 only when every check held.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -54,8 +56,23 @@ bool ParseArguments(int argc, char** argv, soak::Limits& limits) {
   return limits.games != 0 || limits.seconds > 0;
 }
 
+// Where the scratch directory goes: TMPDIR when the user set it, else the memory-backed
+// /dev/shm when there is one, since the soak checks the game and not the disk (each saved
+// Hall of Fame is synced to it), else the system's temporary directory.
+fs::path ScratchParent() {
+  std::error_code error;
+  if (const char* chosen = std::getenv("TMPDIR"); chosen != nullptr && *chosen != '\0') {
+    return fs::temp_directory_path(error);
+  }
+  const fs::path memory = "/dev/shm";
+  if (fs::is_directory(memory, error) && ::access(memory.c_str(), W_OK | X_OK) == 0) {
+    return memory;
+  }
+  return fs::temp_directory_path(error);
+}
+
 fs::path FreshDirectory() {
-  std::string pattern = (fs::temp_directory_path() / "kolorix-soak-XXXXXX").string();
+  std::string pattern = (ScratchParent() / "kolorix-soak-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) return {};
   return pattern;
 }
