@@ -26,9 +26,18 @@ class Pacer {
   // tone switched or a delay ended since the last poll; `delivering`: a button change waits
   // or is held. Returns how long to wait (0: only a moment, without sleeping; input ends a
   // longer wait early), or nothing when the poll should go on at once.
-  std::optional<double> AtPoll(double nowMs, bool news, bool delivering);
+  // Here in the header: it runs at every poll, and a call could not hand back its answer
+  // without a trip through memory.
+  std::optional<double> AtPoll(double nowMs, bool news, bool delivering) {
+    if (news || delivering) lastNewsMs_ = nowMs;
+    const double quietMs = nowMs - lastNewsMs_;
+    if (quietMs >= kLongQuietMs) return kLongIdleWaitMs;
+    if (quietMs >= kQuietMs) return kIdleWaitMs;
+    if (nowMs - lastWaitEndMs_ >= kMaxRunMs) return 0.0;
+    return std::nullopt;
+  }
   // Every wait, from a poll or not, ends here.
-  void Waited(double nowMs);
+  void Waited(double nowMs) { lastWaitEndMs_ = nowMs; }
 
  private:
   double lastWaitEndMs_ = 0;
