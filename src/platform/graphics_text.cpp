@@ -148,6 +148,18 @@ void DrawBitmapText(Target& target, std::int64_t left, std::int64_t top, int sca
     std::memcpy(&allRows, rows, sizeof allRows);
     if (allRows == 0) continue;  // a blank, most often a space
     const bool whole = glyphLeft >= clip.left && glyphLeft + cell - 1 <= clip.right;
+    if (whole && scale == 1 && lastRow - firstRow == 7) {
+      // The common case, without a test per row: an empty row's mask leaves its pixels be.
+      std::uint8_t* at = target.pixels() + top * kScreenWidth + glyphLeft;
+      for (int r = 0; r < 8; ++r, at += kScreenWidth) {
+        const std::uint64_t mask = kGlyphRowMasks[rows[r]];
+        std::uint64_t pixels;
+        std::memcpy(&pixels, at, 8);
+        pixels = (pixels & ~mask) | (colours & mask);
+        std::memcpy(at, &pixels, 8);
+      }
+      continue;
+    }
     for (std::int64_t y = firstRow; y <= lastRow; ++y) {
       const std::uint8_t bits = rows[glyphRowOf[static_cast<std::size_t>(y - firstRow)]];
       if (bits == 0) continue;
