@@ -196,15 +196,17 @@ void PasteImage(int x, int y, const std::vector<std::uint8_t>& image) {
   const std::int64_t firstWhole = (columns.first + 7) / 8, lastWhole = (columns.last + 1) / 8 - 1;
   for (std::int64_t py = firstRow; py <= lastRow; ++py) {
     const std::uint8_t* row = image.data() + kHeaderBytes + py * kPlanes * planeBytes;
-    std::uint8_t* out = target.pixels() + (top + py) * kScreenWidth + left;
+    // Indexed from the image's left edge, which may lie off the screen's left.
+    const auto out = [&target, at = (top + py) * kScreenWidth + left](std::int64_t column) {
+      return target.pixels() + (at + column);
+    };
     const auto part = [&](std::int64_t group) {
       std::uint8_t colours[8];
       const std::uint64_t word = decode(row, group);
       std::memcpy(colours, &word, 8);
       const std::int64_t from = std::max(group * 8, columns.first);
       const std::int64_t to = std::min(group * 8 + 7, columns.last);
-      std::memcpy(out + from, colours + (from - group * 8),
-                  static_cast<std::size_t>(to - from + 1));
+      std::memcpy(out(from), colours + (from - group * 8), static_cast<std::size_t>(to - from + 1));
     };
     if (firstWhole > lastWhole) {
       for (std::int64_t group = firstGroup; group <= lastGroup; ++group) part(group);
@@ -213,7 +215,7 @@ void PasteImage(int x, int y, const std::vector<std::uint8_t>& image) {
     if (columns.first % 8 != 0) part(firstGroup);
     for (std::int64_t group = firstWhole; group <= lastWhole; ++group) {
       const std::uint64_t word = decode(row, group);
-      std::memcpy(out + group * 8, &word, 8);
+      std::memcpy(out(group * 8), &word, 8);
     }
     if ((columns.last + 1) % 8 != 0) part(lastGroup);
   }

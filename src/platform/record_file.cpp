@@ -83,10 +83,11 @@ RecordFile::~RecordFile() {
 
 namespace {
 
-// Shared by the three ways of opening: checks the arguments, opens, and counts the
-// whole records already in the file.
 // A window's picture in a handful of system calls instead of one per 4 KiB.
 constexpr std::size_t kBufferBytes = std::size_t{64} << 10;
+
+// Shared by the three ways of opening: checks the arguments, opens, and counts the
+// whole records already in the file.
 
 int OpenWith(std::FILE*& file, std::unique_ptr<char[]>& buffer, int recordSize, long& recordCount,
              const std::string& name, FileOperations::OpenMode mode) {

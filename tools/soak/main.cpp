@@ -59,20 +59,23 @@ bool ParseArguments(int argc, char** argv, soak::Limits& limits) {
 // Where the scratch directory goes: TMPDIR when the user set it, else the memory-backed
 // /dev/shm when there is one, since the soak checks the game and not the disk (each saved
 // Hall of Fame is synced to it), else the system's temporary directory.
+// Empty when TMPDIR names no directory.
 fs::path ScratchParent() {
   std::error_code error;
-  if (const char* chosen = std::getenv("TMPDIR"); chosen != nullptr && *chosen != '\0') {
-    return fs::temp_directory_path(error);
-  }
+  const char* chosen = std::getenv("TMPDIR");
   const fs::path memory = "/dev/shm";
-  if (fs::is_directory(memory, error) && ::access(memory.c_str(), W_OK | X_OK) == 0) {
+  if ((chosen == nullptr || *chosen == '\0') && fs::is_directory(memory, error) &&
+      ::access(memory.c_str(), W_OK | X_OK) == 0) {
     return memory;
   }
-  return fs::temp_directory_path(error);
+  fs::path system = fs::temp_directory_path(error);
+  return error ? fs::path{} : system;
 }
 
 fs::path FreshDirectory() {
-  std::string pattern = (ScratchParent() / "kolorix-soak-XXXXXX").string();
+  const fs::path parent = ScratchParent();
+  if (parent.empty()) return {};
+  std::string pattern = (parent / "kolorix-soak-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) return {};
   return pattern;
 }
