@@ -63,7 +63,7 @@ bool ParseArguments(int argc, char** argv, soak::Limits& limits) {
 fs::path ScratchParent() {
   std::error_code error;
   const char* chosen = std::getenv("TMPDIR");
-  const fs::path memory = "/dev/shm";
+  fs::path memory = "/dev/shm";
   if ((chosen == nullptr || *chosen == '\0') && fs::is_directory(memory, error) &&
       ::access(memory.c_str(), W_OK | X_OK) == 0) {
     return memory;
