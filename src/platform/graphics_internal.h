@@ -2,6 +2,7 @@
 // a plotting target that has already bumped the screen generation.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -11,6 +12,19 @@ namespace platform::raster {
 
 // Rows of pixels are read and written as machine words, leftmost pixel in the lowest byte.
 static_assert(std::endian::native == std::endian::little, "pixel words are little-endian");
+
+// A byte's eight bits as eight pixel bytes in memory order, the leftmost pixel from bit 7:
+// 1 where the bit is set. Times 0xFF it masks a glyph row; shifted by a plane's number it is
+// that plane's part of eight colour numbers.
+inline constexpr std::array<std::uint64_t, 256> kPixelsOfBits = [] {
+  std::array<std::uint64_t, 256> table{};
+  for (int bits = 0; bits < 256; ++bits) {
+    for (int k = 0; k < 8; ++k) {
+      if (bits & (0x80 >> k)) table[bits] |= std::uint64_t{1} << (8 * k);
+    }
+  }
+  return table;
+}();
 
 // Inclusive rectangle in absolute screen coordinates; empty when left > right.
 struct ClipRect {

@@ -110,17 +110,6 @@ std::int64_t Baseline(std::int64_t y, std::int64_t capPixels) {
   }
 }
 
-// A glyph row's eight bits -> eight pixel bytes in memory order, all ones where a bit is set.
-const std::array<std::uint64_t, 256> kGlyphRowMasks = [] {
-  std::array<std::uint64_t, 256> table{};
-  for (int bits = 0; bits < 256; ++bits) {
-    std::array<std::uint8_t, 8> pixels{};
-    for (int k = 0; k < 8; ++k) pixels[k] = (bits & (0x80 >> k)) ? 0xFF : 0;
-    std::memcpy(&table[bits], pixels.data(), 8);
-  }
-  return table;
-}();
-
 // Clipped once per glyph: a glyph wholly inside at size 1 is blended eight pixels a row at a
 // time; any other glyph writes its visible rows as clipped runs of `scale` pixels.
 void DrawBitmapText(Target& target, std::int64_t left, std::int64_t top, int scale,
@@ -152,7 +141,7 @@ void DrawBitmapText(Target& target, std::int64_t left, std::int64_t top, int sca
       // The common case, without a test per row: an empty row's mask leaves its pixels be.
       std::uint8_t* at = target.pixels() + top * kScreenWidth + glyphLeft;
       for (int r = 0; r < 8; ++r, at += kScreenWidth) {
-        const std::uint64_t mask = kGlyphRowMasks[rows[r]];
+        const std::uint64_t mask = raster::kPixelsOfBits[rows[r]] * 0xFF;
         std::uint64_t pixels;
         std::memcpy(&pixels, at, 8);
         pixels = (pixels & ~mask) | (colours & mask);
@@ -165,7 +154,7 @@ void DrawBitmapText(Target& target, std::int64_t left, std::int64_t top, int sca
       if (bits == 0) continue;
       std::uint8_t* row = target.pixels() + y * kScreenWidth;
       if (whole && scale == 1) {
-        const std::uint64_t mask = kGlyphRowMasks[bits];
+        const std::uint64_t mask = raster::kPixelsOfBits[bits] * 0xFF;
         std::uint64_t pixels;
         std::memcpy(&pixels, row + glyphLeft, 8);
         pixels = (pixels & ~mask) | (colours & mask);

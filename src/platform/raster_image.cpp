@@ -2,7 +2,6 @@
 // then two zero bytes) and, for every pixel row, four bit planes of ceil(width / 8)
 // bytes each, plane 0 holding bit 0 of every colour number, the leftmost pixel in bit 7.
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <utility>
 
@@ -87,18 +86,6 @@ void PutSixteen(const std::uint8_t* pixels, std::uint8_t* planes, std::int64_t p
   put(3, _mm_slli_epi16(v, 4));
 }
 #endif
-
-// Paste: a plane byte -> eight pixel bytes in memory order, each 1 where its bit is set, so
-// that the four planes shifted by their number and added give eight colour numbers at once.
-const std::array<std::uint64_t, 256> kSpread = [] {
-  std::array<std::uint64_t, 256> table{};
-  for (int bits = 0; bits < 256; ++bits) {
-    std::array<std::uint8_t, 8> pixels{};
-    for (int k = 0; k < 8; ++k) pixels[k] = static_cast<std::uint8_t>((bits >> (7 - k)) & 1);
-    std::memcpy(&table[bits], pixels.data(), 8);
-  }
-  return table;
-}();
 
 }  // namespace
 
@@ -190,8 +177,10 @@ void PasteImage(int x, int y, const std::vector<std::uint8_t>& image) {
   const std::int64_t firstGroup = columns.first / 8, lastGroup = columns.last / 8;
   // Whole groups go straight to the screen; a group cut by the clip goes through `part`.
   const auto decode = [planeBytes](const std::uint8_t* row, std::int64_t group) {
-    return kSpread[row[group]] | kSpread[row[planeBytes + group]] << 1 |
-           kSpread[row[2 * planeBytes + group]] << 2 | kSpread[row[3 * planeBytes + group]] << 3;
+    using raster::kPixelsOfBits;
+    return kPixelsOfBits[row[group]] | kPixelsOfBits[row[planeBytes + group]] << 1 |
+           kPixelsOfBits[row[2 * planeBytes + group]] << 2 |
+           kPixelsOfBits[row[3 * planeBytes + group]] << 3;
   };
   const std::int64_t firstWhole = (columns.first + 7) / 8, lastWhole = (columns.last + 1) / 8 - 1;
   for (std::int64_t py = firstRow; py <= lastRow; ++py) {
