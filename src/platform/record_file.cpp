@@ -96,7 +96,9 @@ int OpenWith(std::FILE*& file, std::unique_ptr<char[]>& buffer, int recordSize, 
   errno = 0;
   file = Files().Open(name, mode);
   if (file == nullptr) return LastError();
-  if (buffer == nullptr) buffer = std::make_unique<char[]>(kBufferBytes);
+  // Left uninitialised: the library fills it before it reads it (the browser's C++ library has
+  // no make_unique_for_overwrite).
+  if (buffer == nullptr) buffer.reset(new char[kBufferBytes]);
   // Before any other use of the stream, as the C library requires; a refusal keeps its own.
   std::setvbuf(file, buffer.get(), _IOFBF, kBufferBytes);
 #ifdef KOLORIX_POSIX_FILES
