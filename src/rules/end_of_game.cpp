@@ -30,6 +30,12 @@ void Click() {
   platform::Beep(800, 5);
 }
 
+// A name entry cut short keeps its result under the name typed so far.
+void KeepInterruptedResult(const board::GameState& state) {
+  InsertHallOfFameEntry(halloffame::hallOfFame, NameOfAnInterruptedEntry(state.playerName),
+                        state.attempt, state.level);
+}
+
 void Reveal(const board::Combination& hidden) {
   RevealHiddenCombination(hidden[0], hidden[1], hidden[2], hidden[3]);
 }
@@ -75,8 +81,7 @@ void EndWonGame(board::GameState& state, ui::MessageLines& lines) {
       EnterPlayerName(state.playerName);
     } catch (const platform::QuitRequest&) {
       // Closing the window mid-name keeps the result; the regular end then saves it.
-      InsertHallOfFameEntry(halloffame::hallOfFame, NameOfAnInterruptedEntry(state.playerName),
-                            state.attempt, state.level);
+      KeepInterruptedResult(state);
       throw;
     }
     InsertHallOfFameEntry(halloffame::hallOfFame, state.playerName, state.attempt, state.level);
@@ -98,8 +103,7 @@ void KeepTheResultBeingEntered() {
   if (gameInNameEntry == nullptr) return;
   const board::GameState& state = *gameInNameEntry;
   gameInNameEntry = nullptr;
-  InsertHallOfFameEntry(halloffame::hallOfFame, NameOfAnInterruptedEntry(state.playerName),
-                        state.attempt, state.level);
+  KeepInterruptedResult(state);
 }
 
 std::string NameOfAnInterruptedEntry(const std::string& typed) {
