@@ -185,7 +185,9 @@ sleep 1
 grep -q '^fullscreen$' "$work/trace" && fail "--window: the game went full-screen"
 [ "$(full_screen_state)" -eq 0 ] || fail "--window: the window is full-screen"
 [ "$(xdotool getwindowname "$window")" = Kolorix ] || fail "--window: the title"
-xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "--window: no 64 x 64 icon"
+# Read whole: with pipefail, grep -q leaving early would fail xprop on SIGPIPE now and then.
+icon=$(xprop -id "$window" _NET_WM_ICON)
+grep -q 'Icon (64 x 64)' <<<"$icon" || fail "--window: no 64 x 64 icon"
 expect_screen "intro, --window"
 xdotool key F11
 wait_for_trace '^fullscreen$'
