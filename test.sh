@@ -29,6 +29,6 @@ ctest --preset asan-ubsan
 cmake --preset fuzz
 cmake --build --preset fuzz
 tests/fuzz/run.sh build-fuzz 30
-# Random play: 200 complete games, checked after each one. A fixed seed keeps every test run
-# the same; the README's longer runs pick fresh seeds.
-build/kolorix-soak 200 --seed 20261220
+# Random play: 2,000 complete games (a few seconds), checked after each one. A fixed seed
+# keeps every test run the same; the README's longer runs pick fresh seeds.
+build/kolorix-soak 2000 --seed 20261220
