@@ -132,7 +132,7 @@ expect_click 3 $((rx + 2 * 600)) $((ry + 2 * 300 - 1)) 600 299
 # Keys stay in the buffer on the instructions screen; the trace shows what arrived.
 xdotool type --delay 150 'aäöüß€z'
 xdotool key --delay 100 F1 Home Delete Return BackSpace Escape Tab
-sleep 0.5
+for _ in $(seq 50); do [ "$(grep -c '^keys' "$work/trace" || true)" -ge 13 ] && break; sleep 0.1; done
 expected_keys=$'keys 97\nkeys 132\nkeys 148\nkeys 129\nkeys 225\nkeys 122\nkeys 0 59\nkeys 0 71\nkeys 0 83\nkeys 13\nkeys 8\nkeys 27\nkeys 9'
 seen_keys=$(grep '^keys' "$work/trace" || true)
 [ "$seen_keys" = "$expected_keys" ] || fail "keys: expected
@@ -180,6 +180,12 @@ echo "ok: a whole game at a person's timing, $(cat "$work/played")"
 # icon set, and the Hall of Fame (and nothing else) in the data directory.
 # (This window manager shows every window at the full screen size, so the state tells.)
 full_screen_state() { xprop -id "$window" _NET_WM_STATE | grep -c _NET_WM_STATE_FULLSCREEN || true; }
+# The window manager sets the state after the game asked for it; on a busy machine that can
+# take more than half a second. Waits up to 5 s for state $1.
+wait_for_full_screen_state() {
+  for _ in $(seq 50); do [ "$(full_screen_state)" -eq "$1" ] && return 0; sleep 0.1; done
+  return 1
+}
 start_game --window --data-dir "$work/data"
 sleep 1
 grep -q '^fullscreen$' "$work/trace" && fail "--window: the game went full-screen"
@@ -191,8 +197,8 @@ grep -q 'Icon (64 x 64)' <<<"$icon" || fail "--window: no 64 x 64 icon"
 expect_screen "intro, --window"
 xdotool key F11
 wait_for_trace '^fullscreen$'
-sleep 0.5
-[ "$(full_screen_state)" -eq 1 ] || fail "--window: F11 did not reach full-screen"
+wait_for_full_screen_state 1 ||
+  fail "--window: F11 did not reach full-screen: $(xprop -id "$window" _NET_WM_STATE)"
 "$close_window" "$window"
 expect_regular_end "--window --data-dir" "$work/data"
 [ -z "$(ls -A "$work/run")" ] || fail "--data-dir: files in the current directory: $(ls -A "$work/run")"
