@@ -143,7 +143,10 @@ bool ReplaceFile(const std::string& name, const std::vector<std::uint8_t>& bytes
   const platform::FileAttributes old = platform::AttributesOf(target);
   const int result = WriteAndRename(target, bytes, recordSize, old);
   if (result == 0) return true;
-  return InPlaceMayHelp(result, old, bytes.size()) && RewriteInPlace(target, bytes, recordSize);
+  // Asked again: the rewrite overwrites the file, which may have been protected meanwhile (the
+  // check before the rename refuses with EACCES, which would otherwise invite the rewrite).
+  return InPlaceMayHelp(result, old, bytes.size()) && MayReplace(target) &&
+         RewriteInPlace(target, bytes, recordSize);
 }
 
 void RemoveAbandonedTemporaryFiles(const std::string& name) {

@@ -381,6 +381,9 @@ void WriteProtect() {
 const FailedSaveCase kFailedSaves[] = {
     {"WriteProtectedFile", WriteProtect, false},
     {"WriteProtectedFileUnprivileged", WriteProtect, true},
+    // Protected after the first look, while the new contents are being written.
+    {"WriteProtectedDuringTheSave", [] { testsupport::BeforeTheNextExclusiveCreate(WriteProtect); },
+     false},
     {"LinkThatLeadsNowhere",
      [] {
        fs::rename(kFile, "real");

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "platform/record_file.h"
@@ -18,8 +19,14 @@ class FailingFiles final : public platform::FileOperations {
   long writesBeforeFailure = -1;  // negative: writes do not fail
   bool failCloses = false;
   bool failOpens = false;
+  std::function<void()> beforeExclusiveCreate;  // runs once, then is dropped
 
   std::FILE* Open(const std::string& name, OpenMode mode) override {
+    if (mode == OpenMode::createExclusive && beforeExclusiveCreate) {
+      std::function<void()> once = std::move(beforeExclusiveCreate);
+      beforeExclusiveCreate = nullptr;
+      once();
+    }
     if (failOpens) {
       errno = EACCES;
       return nullptr;
@@ -61,12 +68,18 @@ inline void FailCloses(bool fail) {
 inline void FailOpens(bool fail) {
   InstalledFailingFiles().failOpens = fail;
 }
+// Runs `step` once, right before the next exclusive create (a save's temporary file): what
+// another program might do in the middle of a save.
+inline void BeforeTheNextExclusiveCreate(std::function<void()> step) {
+  InstalledFailingFiles().beforeExclusiveCreate = std::move(step);
+}
 // Switches all faults off and gives the files back to the system.
 inline void ClearRecordFileFaults() {
   FailingFiles& files = InstalledFailingFiles();
   files.writesBeforeFailure = -1;
   files.failCloses = false;
   files.failOpens = false;
+  files.beforeExclusiveCreate = nullptr;
   platform::UseFileOperations(nullptr);
 }
 
