@@ -59,14 +59,18 @@ void EndLostGame(board::GameState& state, ui::MessageLines& lines) {
   state.gameOver = 1;
 }
 
+void LeaveTrainerMode(board::GameState& state) {
+  state.trainerMode = 0;
+  state.trainerToggle = 0;
+  ui::DrawButton(410, 2, "Trainer");
+}
+
 void EndWonTrainerGame(board::GameState& state, ui::MessageLines& lines) {
   SetWonTrainerGameLines(lines, state.level);
   Reveal(state.hiddenCombination);
   ui::ShowMessage(lines);
-  state.trainerMode = 0;
+  LeaveTrainerMode(state);
   state.newGameRequested = 1;
-  state.trainerToggle = 0;
-  ui::DrawButton(410, 2, "Trainer");
 }
 
 void EndWonGame(board::GameState& state, ui::MessageLines& lines) {

@@ -14,6 +14,9 @@ namespace rules {
 void EndLostGame(board::GameState& state, ui::MessageLines& lines);
 void EndWonTrainerGame(board::GameState& state, ui::MessageLines& lines);
 void EndWonGame(board::GameState& state, ui::MessageLines& lines);
+// Trainer mode off and its button shown so: after a won trainer game, and wherever a kept
+// combination cannot be played.
+void LeaveTrainerMode(board::GameState& state);
 
 // Inserts a result into `table`; entry 10's attempts are at least `attempts`. The result is
 // also remembered for the next save's merge.

@@ -26,15 +26,6 @@ namespace {
 // How one pass of the inner loop ends.
 enum class PassResult { nextPass, newGame, shutDown };
 
-// A combination kept from Level II may repeat a colour, which Level I turns down in every
-// guess; such a game could never be won. Trainer mode ends instead, as after a trainer win,
-// so a fresh combination is picked and the announcement does not promise the old one.
-void LeaveTrainerMode(board::GameState& state) {
-  state.trainerMode = 0;
-  state.trainerToggle = 0;
-  ui::DrawButton(410, 2, "Trainer");
-}
-
 void StartGame(board::GameState& state) {
   platform::ShowPointer();
   state.newGameRequested = 0;
@@ -43,9 +34,12 @@ void StartGame(board::GameState& state) {
   state.gameOver = 0;
   board::EraseAttemptNumber();
   board::ShowAttemptNumber(1);
+  // A combination kept from Level II may repeat a colour, which Level I turns down in every
+  // guess; such a game could never be won. Trainer mode ends instead, as after a trainer win,
+  // so a fresh combination is picked and the announcement does not promise the old one.
   if (state.trainerMode == 1 &&
       rules::RejectionLines(state.level, state.hiddenCombination).has_value()) {
-    LeaveTrainerMode(state);
+    rules::LeaveTrainerMode(state);
   }
   if (state.trainerMode == 0) {
     if (state.level == 1) {
