@@ -7,7 +7,13 @@ cd "$(dirname "$0")/.."
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+installed=0
+# Whatever ends the script, an installation of ours is not left behind for the next run.
+cleanup() {
+  [ "$installed" -eq 0 ] || $sudo dpkg --purge kolorix >/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Everything but build trees and the test run's own downloads, as a source package holds it.
@@ -29,15 +35,17 @@ echo "ok: lintian reports no errors"
 if dpkg-query -W -f='${Status}' kolorix 2>/dev/null | grep -q "install ok installed"; then
   fail "a kolorix package is installed already; remove it first"
 fi
+installed=1
 $sudo dpkg -i "$deb" >/dev/null
 files=$(dpkg-query -L kolorix)
 version=$(/usr/games/kolorix --version | head -1)
-[ "$version" = "Kolorix 1.1" ] || { $sudo dpkg --purge kolorix >/dev/null; fail "kolorix --version: $version"; }
+[ "$version" = "Kolorix 1.1" ] || fail "kolorix --version: $version"
 if command -v man >/dev/null; then
-  man -w 6 kolorix >/dev/null || { $sudo dpkg --purge kolorix >/dev/null; fail "man 6 kolorix"; }
+  man -w 6 kolorix >/dev/null || fail "man 6 kolorix"
 fi
 echo "ok: installed, kolorix --version says $version"
 $sudo dpkg --purge kolorix >/dev/null
+installed=0
 while read -r file; do
   [ -d "$file" ] || [ ! -e "$file" ] || fail "$file is left after removing the package"
 done <<<"$files"

@@ -13,7 +13,7 @@ set -euo pipefail
 kolorix=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 close_window=$(realpath "$2")
-for tool in Xvfb xdotool import convert compare matchbox-window-manager python3; do
+for tool in Xvfb xdotool xprop import convert compare matchbox-window-manager python3; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 
