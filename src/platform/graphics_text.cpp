@@ -112,6 +112,16 @@ std::int64_t Baseline(std::int64_t y, std::int64_t capPixels) {
 
 // Clipped once per glyph: a glyph wholly inside at size 1 is blended eight pixels a row at a
 // time; any other glyph writes its visible rows as clipped runs of `scale` pixels.
+// The eight pixels at `at` take `colours` (the text colour in every byte) where the glyph
+// row's `bits` are set, and keep their own elsewhere.
+void BlendGlyphRow(std::uint8_t* at, std::uint8_t bits, std::uint64_t colours) {
+  const std::uint64_t mask = raster::kPixelsOfBits[bits] * 0xFF;
+  std::uint64_t pixels;
+  std::memcpy(&pixels, at, 8);
+  pixels = (pixels & ~mask) | (colours & mask);
+  std::memcpy(at, &pixels, 8);
+}
+
 void DrawBitmapText(Target& target, std::int64_t left, std::int64_t top, int scale,
                     std::string_view text, std::uint8_t colour) {
   const raster::ClipRect& clip = target.clip();
@@ -140,13 +150,7 @@ void DrawBitmapText(Target& target, std::int64_t left, std::int64_t top, int sca
     if (whole && scale == 1 && lastRow - firstRow == 7) {
       // The common case, without a test per row: an empty row's mask leaves its pixels be.
       std::uint8_t* at = target.pixels() + top * kScreenWidth + glyphLeft;
-      for (int r = 0; r < 8; ++r, at += kScreenWidth) {
-        const std::uint64_t mask = raster::kPixelsOfBits[rows[r]] * 0xFF;
-        std::uint64_t pixels;
-        std::memcpy(&pixels, at, 8);
-        pixels = (pixels & ~mask) | (colours & mask);
-        std::memcpy(at, &pixels, 8);
-      }
+      for (int r = 0; r < 8; ++r, at += kScreenWidth) BlendGlyphRow(at, rows[r], colours);
       continue;
     }
     for (std::int64_t y = firstRow; y <= lastRow; ++y) {
@@ -154,11 +158,7 @@ void DrawBitmapText(Target& target, std::int64_t left, std::int64_t top, int sca
       if (bits == 0) continue;
       std::uint8_t* row = target.pixels() + y * kScreenWidth;
       if (whole && scale == 1) {
-        const std::uint64_t mask = raster::kPixelsOfBits[bits] * 0xFF;
-        std::uint64_t pixels;
-        std::memcpy(&pixels, row + glyphLeft, 8);
-        pixels = (pixels & ~mask) | (colours & mask);
-        std::memcpy(row + glyphLeft, &pixels, 8);
+        BlendGlyphRow(row + glyphLeft, bits, colours);
         continue;
       }
       for (int column = 0; column < 8; ++column) {
