@@ -81,6 +81,15 @@ bool ShowsOnScreen(const char* videoDriver) {
   return requested != nullptr && name == requested;
 }
 
+// The first window: framed, twice the picture where the desktop has room, centred.
+SDL_Rect DefaultWindowRect(int displayIndex) {
+  SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
+  SDL_GetDisplayUsableBounds(displayIndex, &usable);
+  const Size size = DefaultWindowSize(Size{usable.w, usable.h});
+  return {usable.x + (usable.w - size.width) / 2, usable.y + (usable.h - size.height) / 2,
+          size.width, size.height};
+}
+
 bool IsFullScreen(SDL_Window* window) {
   return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
 }
@@ -156,10 +165,7 @@ bool WindowDevice::OpenGraphics() {
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (startInWindow_) {
     // Framed at the size the first switch to a window would give it.
-    SDL_GetDisplayUsableBounds(0, &display);
-    const Size size = DefaultWindowSize(Size{display.w, display.h});
-    display = {display.x + (display.w - size.width) / 2, display.y + (display.h - size.height) / 2,
-               size.width, size.height};
+    display = DefaultWindowRect(0);
   } else {
     SDL_GetDisplayBounds(0, &display);
     flags |= SDL_WINDOW_BORDERLESS;
@@ -313,16 +319,12 @@ void WindowDevice::ToggleFullScreen() {
   bool leaving = IsFullScreen(window_);
   SDL_SetWindowFullscreen(window_, leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   if (leaving && !windowedSizeChosen_) {
-    // The first window: framed, twice the picture where the desktop has room, centred.
-    // Later switches return to whatever the player made of it.
+    // The first window; later switches return to whatever the player made of it.
     windowedSizeChosen_ = true;
-    SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
-    SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &usable);
-    Size size = DefaultWindowSize(Size{usable.w, usable.h});
+    const SDL_Rect rect = DefaultWindowRect(SDL_GetWindowDisplayIndex(window_));
     SDL_SetWindowBordered(window_, SDL_TRUE);
-    SDL_SetWindowSize(window_, size.width, size.height);
-    SDL_SetWindowPosition(window_, usable.x + (usable.w - size.width) / 2,
-                          usable.y + (usable.h - size.height) / 2);
+    SDL_SetWindowSize(window_, rect.w, rect.h);
+    SDL_SetWindowPosition(window_, rect.x, rect.y);
     TrustRealWindowSize(window_);
   }
   windowDirty_ = true;
@@ -432,8 +434,8 @@ std::uint64_t WindowDevice::Milliseconds() {
 void WindowDevice::Sleep(int ms) {
   std::uint64_t end = MonotonicMicros() + static_cast<std::uint64_t>(std::max(ms, 0)) * 1'000;
   for (;;) {
-    // Not Poll(): its idle wait knows nothing of this deadline. A present that would run past
-    // the end waits until after it, so a 10 ms click tone lasts 10 ms.
+    // Not Poll(), which presents whenever one is due: a present that would run past the end
+    // waits until after it, so a 10 ms click tone lasts 10 ms.
     if (videoUp_) {
       if (MonotonicMicros() - lastPumpUs_ >= kPumpIntervalUs) PumpEvents();
       std::uint64_t left = end - std::min(end, MonotonicMicros());
