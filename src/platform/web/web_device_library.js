@@ -65,7 +65,7 @@ mergeInto(LibraryManager.library, {
         if (canvas.setPointerCapture) canvas.setPointerCapture(event.pointerId);
         // A phone opens its keyboard only for a focus inside a touch: a tap on the picture
         // brings it back when it did not come up with the prompt, or was closed.
-        if (KolorixPage.typingWanted) KolorixPage.field.focus({preventScroll: true});
+        if (KolorixPage.status.typing) KolorixPage.field.focus({preventScroll: true});
         pointer(event);
       });
       var field = document.getElementById('kolorix-typing');
@@ -199,7 +199,6 @@ mergeInto(LibraryManager.library, {
     // once it is final; keys that arrive as key-downs are cancelled there and never reach
     // the field, so every character arrives once.
     field: null,
-    typingWanted: false,
 
     listenForText: function(field) {
       field.addEventListener('beforeinput', function(event) {
@@ -229,7 +228,6 @@ mergeInto(LibraryManager.library, {
 
     typing: function(wanted) {
       var field = KolorixPage.field;
-      KolorixPage.typingWanted = wanted;
       KolorixPage.status.typing = wanted;
       if (!field) return;
       field.value = '';
