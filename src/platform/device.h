@@ -93,7 +93,8 @@ class Device {
   // The local time of day, to the hundredth of a second where the device knows it.
   virtual TimeOfDay Now() = 0;
 
-  // Free bytes on the current directory's file system; -1 when the query fails.
+  // Free bytes on the current directory's file system; kRoomAssumedBytes when the device
+  // cannot tell.
   virtual std::int64_t FreeDiskBytes() = 0;
   // Free heap as the platform reports it.
   virtual std::int64_t FreeHeapBytes() = 0;

@@ -28,7 +28,7 @@ class AudioOutput {
   // sound server and the sound card awake. Open() makes a new one.
   void Close();
   bool Playing() const { return device_ != 0; }
-  // Without a device, shuts the audio subsystem down, which can take a tenth of a second
+  // After a failed open, shuts the audio subsystem down, which can take a tenth of a second
   // (SDL joins its device-watching thread), so it is left for a moment when the game waits.
   void ReleaseIfSilent();
   int SampleRate() const { return sampleRate_; }

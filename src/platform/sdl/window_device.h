@@ -1,4 +1,4 @@
-// The real game: a desktop window (full-screen at start) showing the picture, the mouse,
+// The real game: a desktop window (full-screen, or framed) showing the picture, the mouse,
 // the keyboard, the speaker, the clock and the terminal, through SDL2.
 #pragma once
 

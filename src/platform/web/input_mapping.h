@@ -13,7 +13,7 @@ struct PicturePoint {
   int y = 0;
 };
 
-// The bytes a key-down gives, from its DOM key value ("a", "ä", "Enter", "F3", "ArrowUp"):
+// The bytes a key-down gives, from its DOM key value ("a", "ä", "Enter", "F2", "ArrowUp"):
 // 13, 8, 9 or 27 for Enter, Backspace, Tab and Esc; 0 and the PC scan code for function,
 // cursor and editing keys; a typed character as its code page 437 byte. Characters the page
 // lacks, or that land on its control codes, give nothing. So do the browser's own keys,

@@ -10,16 +10,13 @@
 #include "platform/arrow_pointer.h"
 #include "platform/cp437.h"
 #include "platform/input.h"
+#include "platform/machine_resources.h"
 #include "platform/pacer.h"
 #include "platform/web/input_mapping.h"
 #include "platform/web/web_bridge.h"
 
 namespace platform::web {
 namespace {
-
-// Browsers tell a page nothing of the disk; their storage quota is far above what the game
-// ever writes (the 2,580-byte Hall of Fame, and window pictures only when memory is short).
-constexpr std::int64_t kReportedFreeDisk = 64ll << 20;
 
 WebDevice* activeDevice = nullptr;
 
@@ -161,7 +158,9 @@ TimeOfDay WebDevice::Now() {
 }
 
 std::int64_t WebDevice::FreeDiskBytes() {
-  return kReportedFreeDisk;
+  // Browsers tell a page nothing of the disk; their storage quota is far above what the game
+  // ever writes (the 2,580-byte Hall of Fame, and window pictures only when memory is short).
+  return kRoomAssumedBytes;
 }
 
 std::int64_t WebDevice::FreeHeapBytes() {
