@@ -13,7 +13,6 @@
 // popup_window_test.cpp) cover the same faults one call at a time; these cases add the whole
 // run, the real write error of a file size limit and the real kill before the rename.
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -46,6 +45,7 @@
 #include "support/failing_files.h"
 #include "support/scratch_directory.h"
 #include "support/screen_text.h"
+#include "support/users.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ bool IsOurTemporary(const std::string& name) {
   return name.rfind("Fames.wdh.", 0) == 0 && name.size() > 14 &&
          name.compare(name.size() - 4, 4, ".tmp") == 0;
 }
-constexpr uid_t kNobody = 65534;
+using testsupport::kNobody;
 
 // Set in the child of the kill case: renaming the saved table over "Fames.wdh" kills the
 // process instead, at the last moment before the old table would be replaced.
@@ -285,7 +285,7 @@ bool DropPrivileges() {
   for (const auto& entry : fs::recursive_directory_iterator(".")) {
     if (::lchown(entry.path().c_str(), kNobody, kNobody) != 0) return false;
   }
-  return ::chown(".", kNobody, kNobody) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+  return ::chown(".", kNobody, kNobody) == 0 && testsupport::BecomeUser(kNobody);
 }
 
 enum class ChildEnd { report, killed, failed };
@@ -638,10 +638,7 @@ struct Player {
 };
 
 bool BecomeUser(const Player& player) {
-  if (player.user == 0 || ::geteuid() != 0) return true;
-  const gid_t primary = player.groups.empty() ? kNobody : player.groups.front();
-  return ::setgroups(player.groups.size(), player.groups.data()) == 0 && ::setgid(primary) == 0 &&
-         ::setuid(player.user) == 0;
+  return player.user == 0 || testsupport::BecomeUser(player.user, player.groups);
 }
 
 // The whole program: the intro, then a game won at the first attempt with the hidden

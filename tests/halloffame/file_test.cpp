@@ -22,6 +22,7 @@
 #include "support/failing_files.h"
 #include "support/headless_fixture.h"
 #include "support/scratch_directory.h"
+#include "support/users.h"
 
 namespace {
 
@@ -360,7 +361,7 @@ bool RunUnprivileged(const std::function<bool()>& body) {
   if (::geteuid() != 0) return body();
   const pid_t pid = ::fork();
   if (pid == 0) {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    if (!testsupport::BecomeUser(testsupport::kNobody)) ::_exit(2);
     ::_exit(body() ? 0 : 1);
   }
   int status = 0;
