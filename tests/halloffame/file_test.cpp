@@ -247,6 +247,43 @@ TEST_F(FamesFileTest, LoadFollowsClearSoStaleSlotsDoNotSurvive) {
   ExpectTable(NumberedEntries(2));
 }
 
+// "Fames.wdh" found in another letter case, as a file copied from a DOS disk often is.
+TEST_F(FamesFileTest, CapitalsAreLoadedSilentlyAndTheSaveWritesTheUsualName) {
+  WriteBytes("FAMES.WDH", RecordBytes("Dos", 3, 2));
+  halloffame::LoadHallOfFame();
+  EXPECT_EQ(hallOfFame[0].name, "Dos");
+  EXPECT_EQ(hallOfFame[0].attempts, 3);
+  EXPECT_TRUE(FileTones().empty());
+
+  halloffame::SaveHallOfFame();
+  EXPECT_EQ(fs::file_size(kFile), 2580u);
+  EXPECT_EQ(fs::file_size("FAMES.WDH"), 258u) << "the copy from the disk stays as it was";
+  halloffame::ClearHallOfFame();
+  halloffame::LoadHallOfFame();
+  EXPECT_EQ(hallOfFame[0].name, "Dos");
+}
+
+TEST_F(FamesFileTest, TheExactNameWinsOverAnotherLetterCaseAndADirectoryDoesNotCount) {
+  WriteBytes("FAMES.WDH", RecordBytes("Dos", 3, 2));
+  WriteBytes(kFile, RecordBytes("Exact", 3, 2));
+  halloffame::LoadHallOfFame();
+  EXPECT_EQ(hallOfFame[0].name, "Exact");
+
+  fs::remove(kFile);
+  fs::remove("FAMES.WDH");
+  fs::create_directory("FAMES.WDH");
+  WriteBytes("fames.WDH", RecordBytes("Lower", 3, 2));
+  halloffame::ClearHallOfFame();
+  halloffame::LoadHallOfFame();
+  EXPECT_EQ(hallOfFame[0].name, "Lower");
+
+  fs::remove("fames.WDH");
+  halloffame::ClearHallOfFame();
+  halloffame::LoadHallOfFame();
+  EXPECT_EQ(hallOfFame[0].name, halloffame::DefaultName(1));
+  EXPECT_EQ(FileTones().size(), 1u) << "no file at all: the usual tone";
+}
+
 // ---- Saving ----
 
 TEST_F(FamesFileTest, RoundTripKeepsEveryRecordAndZeroesTheBytesAfterNames) {
