@@ -239,10 +239,7 @@ async function personClick(page, at, button = 'left') {
 }
 
 async function canvasRgb(page, [x, y]) {
-  return page.evaluate(([px, py]) => {
-    const canvas = document.getElementById('kolorix-screen');
-    return Array.from(canvas.getContext('2d').getImageData(px, py, 1, 1).data.slice(0, 3));
-  }, [x, y]);
+  return page.evaluate(([px, py]) => window.kolorixPixel(px, py), [x, y]);
 }
 
 async function toneCount(page, hertz) {
@@ -360,13 +357,19 @@ async function storedHallOfFame(page) {
 
 // The picture the canvas shows, 640 x 480 RGBA, whatever its scale: at a fitted size the
 // canvas has a pixel per device pixel, and each picture pixel is read at its first one.
+// kolorixPixel reads the RGB of one picture pixel the same way.
 function pictureReader() {
+  const first = (pixel, pixels, count) => Math.ceil(pixel * count / pixels - 0.5);
+  window.kolorixPixel = (x, y) => {
+    const canvas = document.getElementById('kolorix-screen');
+    const at = [first(x, 640, canvas.width), first(y, 480, canvas.height)];
+    return Array.from(canvas.getContext('2d').getImageData(...at, 1, 1).data.slice(0, 3));
+  };
   window.kolorixPicture = () => {
     const canvas = document.getElementById('kolorix-screen');
     const width = canvas.width, height = canvas.height;
     const data = canvas.getContext('2d').getImageData(0, 0, width, height).data;
     if (width === 640 && height === 480) return data;
-    const first = (pixel, pixels, count) => Math.ceil(pixel * count / pixels - 0.5);
     const picture = new Uint8ClampedArray(640 * 480 * 4);
     for (let y = 0; y < 480; y++) {
       const row = first(y, 480, height) * width;
