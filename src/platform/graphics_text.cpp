@@ -110,8 +110,6 @@ std::int64_t Baseline(std::int64_t y, std::int64_t capPixels) {
   }
 }
 
-// Clipped once per glyph: a glyph wholly inside at size 1 is blended eight pixels a row at a
-// time; any other glyph writes its visible rows as clipped runs of `scale` pixels.
 // The eight pixels at `at` take `colours` (the text colour in every byte) where the glyph
 // row's `bits` are set, and keep their own elsewhere.
 void BlendGlyphRow(std::uint8_t* at, std::uint8_t bits, std::uint64_t colours) {
@@ -122,6 +120,8 @@ void BlendGlyphRow(std::uint8_t* at, std::uint8_t bits, std::uint64_t colours) {
   std::memcpy(at, &pixels, 8);
 }
 
+// Clipped once per glyph: a glyph wholly inside at size 1 is blended eight pixels a row at a
+// time; any other glyph writes its visible rows as clipped runs of `scale` pixels.
 void DrawBitmapText(Target& target, std::int64_t left, std::int64_t top, int scale,
                     std::string_view text, std::uint8_t colour) {
   const raster::ClipRect& clip = target.clip();
