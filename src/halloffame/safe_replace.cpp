@@ -1,8 +1,10 @@
 #include "halloffame/safe_replace.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "platform/file_system.h"
 #include "platform/record_file.h"
@@ -36,17 +38,12 @@ bool IsTemporaryNameOf(const std::string& candidate, const std::string& base) {
          middle.find('-', dash + 1) == std::string::npos;
 }
 
-// One write per record, as the file was opened for.
-int WriteRecords(platform::RecordFile& file, const std::vector<std::uint8_t>& bytes,
-                 int recordSize) {
-  const auto size = static_cast<std::size_t>(recordSize);
-  for (std::size_t start = 0; start < bytes.size(); start += size) {
-    const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(start);
-    const int result =
-        file.Write(std::vector<std::uint8_t>(first, first + static_cast<std::ptrdiff_t>(size)));
-    if (result != 0) return result;
-  }
-  return file.Flush();
+using Outcome = Replacement::Outcome;
+
+// The whole table in one write, so that no kill can leave half of it.
+int WriteWhole(platform::RecordFile& file, const std::vector<std::uint8_t>& bytes) {
+  const int result = file.Write(bytes);
+  return result != 0 ? result : file.Flush();
 }
 
 // A failed close may mean the data never reached the disk.
@@ -67,29 +64,81 @@ int CreateTemporary(const std::string& target, int recordSize, platform::RecordF
   return result;
 }
 
-int WriteAndRename(const std::string& target, const std::vector<std::uint8_t>& bytes,
-                   int recordSize, const platform::FileAttributes& old) {
+Replacement Failed(bool placed = false) {
+  return {Outcome::failed, placed, {}};
+}
+
+Replacement Changed(bool placed, FileContents found) {
+  return {Outcome::changedMeanwhile, placed, std::move(found)};
+}
+
+// Without the swap: what stands there is looked at last, right before the rename.
+Replacement RenameChecked(const std::string& temporary, const std::string& target,
+                          const std::function<bool(const FileContents&)>& asMerged) {
+  FileContents current;
+  if (!ReadWholeFile(target, current)) return Failed();
+  if (!asMerged(current)) return Changed(false, std::move(current));
+  return platform::RenameFile(temporary, target) == 0 ? Replacement{Outcome::replaced, true, {}}
+                                                      : Failed();
+}
+
+// The swap leaves the replaced file under the temporary name, to be looked at and removed;
+// one that cannot be read is swapped back, so no save writes over what it cannot see.
+Replacement SwapChecked(const std::string& temporary, const std::string& target, bool hadFile,
+                        const std::function<bool(const FileContents&)>& asMerged) {
+  FileContents replaced;
+  if (hadFile && !ReadWholeFile(temporary, replaced)) {
+    if (platform::SwapInPlace(temporary, target) == 0) return Failed();
+    return Failed(true);  // stands in the file; what it replaced stays beside it
+  }
+  if (hadFile) platform::DeleteFile(temporary);
+  platform::SyncDirectory(platform::DirectoryOf(target));
+  if (!asMerged(replaced)) return Changed(true, std::move(replaced));
+  return {Outcome::replaced, true, {}};
+}
+
+Replacement PutInPlace(const std::string& temporary, const std::string& target,
+                       const std::function<bool(const FileContents&)>& asMerged) {
+  const bool hadFile = platform::KindOfPath(target) != platform::PathKind::missing;
+  const int swapped = platform::SwapInPlace(temporary, target);
+  if (swapped == ENOSYS) return RenameChecked(temporary, target, asMerged);
+  if (swapped == EEXIST) {
+    // Another game's file appeared where there was none.
+    FileContents current;
+    if (!ReadWholeFile(target, current)) return Failed();
+    return Changed(false, std::move(current));
+  }
+  if (swapped != 0) return Failed();
+  return SwapChecked(temporary, target, hadFile, asMerged);
+}
+
+// The result, and the error that decides whether the in-place rewrite may help.
+struct Attempt {
+  Replacement replacement;
+  int error = 0;
+};
+
+Attempt WriteAndSwap(const std::string& target, const std::vector<std::uint8_t>& bytes,
+                     const platform::FileAttributes& old,
+                     const std::function<bool(const FileContents&)>& asMerged) {
   platform::RecordFile file;
   std::string temporary;
-  int result = CreateTemporary(target, recordSize, file, temporary);
-  if (result != 0) return result;
+  int result = CreateTemporary(target, static_cast<int>(bytes.size()), file, temporary);
+  if (result != 0) return {Failed(), result};
   platform::FileHold hold;
   hold.Take(temporary);
-  result = Finish(file, WriteRecords(file, bytes, recordSize));
+  result = Finish(file, WriteWhole(file, bytes));
   if (result == 0) {
     result =
         platform::GiveAttributes(temporary, old.exists ? old.mode : platform::NewFileMode(), old);
   }
-  // Checked again right before the rename, which would replace whatever stands there.
+  // Checked again right before the swap, which would replace whatever stands there.
   if (result == 0 && !MayReplace(target)) result = EACCES;
-  if (result == 0) result = platform::RenameFile(temporary, target);
-  if (result != 0) {
-    platform::DeleteFile(temporary);
-    return result;
-  }
-  // Without this a power cut could still undo the rename. The new file is in place either way.
-  platform::SyncDirectory(platform::DirectoryOf(target));
-  return 0;
+  Attempt attempt{Failed(), result};
+  if (result == 0) attempt.replacement = PutInPlace(temporary, target, asMerged);
+  // Once placed, the temporary name is gone or holds what the swap replaced.
+  if (!attempt.replacement.placed) platform::DeleteFile(temporary);
+  return attempt;
 }
 
 // Whether rewriting the old file in place can succeed where a new file failed: the
@@ -111,11 +160,52 @@ bool InPlaceMayHelp(int error, const platform::FileAttributes& old, std::size_t 
   }
 }
 
-bool RewriteInPlace(const std::string& target, const std::vector<std::uint8_t>& bytes,
-                    int recordSize) {
+// The bytes at the start of an open file of one record, `bytes` in its place, read back.
+int WriteAndReadBack(platform::RecordFile& file, const std::vector<std::uint8_t>& bytes) {
+  int result = file.Seek(0);
+  if (result == 0) result = WriteWhole(file, bytes);
+  std::vector<std::uint8_t> back;
+  if (result == 0) result = file.Seek(0);
+  if (result == 0) result = file.Read(back);
+  return result == 0 && back != bytes ? EIO : result;
+}
+
+// Whether the name still stands for the file rewritten: a game that swapped its own file in
+// meanwhile has the name, and the rewrite went to the file it replaced.
+Replacement Confirmed(const std::string& target, const std::vector<std::uint8_t>& bytes) {
+  FileContents now;
+  if (!ReadWholeFile(target, now)) return Failed(true);
+  if (now.bytes.size() >= bytes.size() && std::equal(bytes.begin(), bytes.end(), now.bytes.begin())) {
+    return {Outcome::replaced, true, {}};
+  }
+  return Changed(false, std::move(now));
+}
+
+// The old bytes are read, checked, overwritten and put back through one open file, so that
+// what is checked is what is overwritten. A file shorter than the table is put back by name.
+Replacement RewriteInPlace(const std::string& target, const std::vector<std::uint8_t>& bytes,
+                           const std::function<bool(const FileContents&)>& asMerged) {
   platform::RecordFile file;
-  if (file.OpenExisting(target, recordSize) != 0) return false;
-  return Finish(file, WriteRecords(file, bytes, recordSize)) == 0;
+  if (file.OpenExisting(target, static_cast<int>(bytes.size())) != 0) return Failed();
+  FileContents old{true, {}};
+  const bool whole = !file.AtEnd();
+  const bool read = whole ? file.Read(old.bytes) == 0 : ReadWholeFile(target, old);
+  if (!read) return Failed();
+  if (!asMerged(old)) return Changed(false, std::move(old));
+  if (Finish(file, WriteAndReadBack(file, bytes)) == 0) return Confirmed(target, bytes);
+  // Whatever the rewrite left, the old bytes go back; if even that fails, the caller reads
+  // the file to learn what it holds.
+  bool restored = false;
+  if (whole && file.OpenExisting(target, static_cast<int>(bytes.size())) == 0) {
+    restored = Finish(file, WriteAndReadBack(file, old.bytes)) == 0;
+  } else if (!whole) {
+    platform::RecordFile shorter;
+    restored = old.bytes.empty() ||
+               (shorter.OpenExisting(target, static_cast<int>(old.bytes.size())) == 0 &&
+                Finish(shorter, WriteAndReadBack(shorter, old.bytes)) == 0);
+    restored = restored && platform::ResizeFile(target, static_cast<long long>(old.bytes.size())) == 0;
+  }
+  return Failed(!restored);
 }
 
 }  // namespace
@@ -136,17 +226,34 @@ bool MayReplace(const std::string& name) {
   return probe.OpenExisting(target, kAnyRecordSize) == 0;
 }
 
-bool ReplaceFile(const std::string& name, const std::vector<std::uint8_t>& bytes, int recordSize) {
-  if (recordSize <= 0 || bytes.size() % static_cast<std::size_t>(recordSize) != 0) return false;
-  if (!MayReplace(name)) return false;
+bool ReadWholeFile(const std::string& name, FileContents& contents) {
+  contents = {};
+  const platform::FileAttributes attributes = platform::AttributesOf(name);
+  if (attributes.error != 0) return false;
+  contents.exists = attributes.exists;
+  if (!attributes.exists || attributes.size == 0) return true;
+  platform::RecordFile file;
+  if (file.OpenExisting(name, static_cast<int>(attributes.size)) != 0) return false;
+  const int result = file.Read(contents.bytes);
+  file.Close();
+  return result == 0;
+}
+
+Replacement ReplaceFile(const std::string& name, const std::vector<std::uint8_t>& bytes,
+                        int recordSize, const std::function<bool(const FileContents&)>& asMerged) {
+  if (recordSize <= 0 || bytes.empty() || bytes.size() % static_cast<std::size_t>(recordSize) != 0) {
+    return Failed();
+  }
+  if (!MayReplace(name)) return Failed();
   const std::string target = platform::FileBehind(name);
   const platform::FileAttributes old = platform::AttributesOf(target);
-  const int result = WriteAndRename(target, bytes, recordSize, old);
-  if (result == 0) return true;
+  if (target.empty() || old.error != 0) return Failed();
+  const Attempt attempt = WriteAndSwap(target, bytes, old, asMerged);
+  if (attempt.error == 0) return attempt.replacement;
   // Asked again: the rewrite overwrites the file, which may have been protected meanwhile (the
-  // check before the rename refuses with EACCES, which would otherwise invite the rewrite).
-  return InPlaceMayHelp(result, old, bytes.size()) && MayReplace(target) &&
-         RewriteInPlace(target, bytes, recordSize);
+  // check before the swap refuses with EACCES, which would otherwise invite the rewrite).
+  if (!InPlaceMayHelp(attempt.error, old, bytes.size()) || !MayReplace(target)) return Failed();
+  return RewriteInPlace(target, bytes, asMerged);
 }
 
 void RemoveAbandonedTemporaryFiles(const std::string& name) {

@@ -1,6 +1,9 @@
 #include "halloffame/table.h"
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -18,11 +21,15 @@ HallOfFame hallOfFame;
 
 namespace {
 
-// How long a save or a load waits for another game's save to finish. A lock still held
-// after that belongs to a game that is stopped or hung; the file is then used without the
-// lock, which stays safe for the file itself (every save writes its own temporary file and
-// renames it into place) and can at worst let that game's late save miss this one's result.
+// How long a save or a load waits for another game's save while that game makes no visible
+// progress; one that stays busy (a slow disk, several games saving at once) is waited for up
+// to the longer limit. A lock still held after that belongs to a game that is stopped or
+// hung; the file is then used without the lock, which stays safe: every save looks at the
+// table it replaces and merges again when another game's save came in between.
 constexpr int kLockWaitMs = 1000;
+constexpr int kLongestLockWaitMs = 20'000;
+// A save that keeps finding the file changed under it gives up after this many merges.
+constexpr int kMergeRounds = 8;
 
 // What this run knows about the file beside the table: the table as it last read it from
 // the file or wrote it there, and its results that are not in the file yet.
@@ -40,46 +47,110 @@ FileState& State() {
   return state;
 }
 
-// The table in the file, defaults applied; false when the file cannot be opened. A file
-// copied from a DOS disk may carry its name in other letter case.
-bool ReadTable(HallOfFame& table) {
+enum class Reading { read, absent, failed };
+
+// The table in the file, defaults applied. A file copied from a DOS disk may carry its name
+// in other letter case. A read that fails is a failure, never a shorter table.
+Reading ReadTable(HallOfFame& table) {
   platform::RecordFile file;
-  if (file.OpenExisting(platform::ExistingNameIgnoringCase(kFileName), kRecordSize) != 0) {
-    return false;
+  const std::string name = platform::ExistingNameIgnoringCase(kFileName);
+  if (const int opened = file.OpenExisting(name, kRecordSize); opened != 0) {
+    return opened == ENOENT ? Reading::absent : Reading::failed;
   }
   std::vector<std::uint8_t> record;
   for (int slot = 0; slot < kSlotCount && !file.AtEnd(); ++slot) {
-    // A short tail is not a record: it must not become a slot.
-    if (file.Read(record) != 0 || record.size() != kRecordSize) break;
+    if (file.Read(record) != 0) return Reading::failed;
     table[slot] = DecodeRecord(record.data());
   }
   file.Close();
   ApplyDefaults(table);
-  return true;
+  return Reading::read;
+}
+
+std::string LockedDirectory() {
+  const std::string target = platform::FileBehind(kFileName);
+  return platform::DirectoryOf(target.empty() ? kFileName : target);
+}
+
+// The table's files in the directory with their sizes: what changes while a save runs.
+std::string SavesInProgress(const std::string& directory) {
+  std::string seen;
+  for (const std::string& name : platform::NamesIn(directory)) {
+    if (name.rfind(kFileName, 0) != 0) continue;
+    const std::string path = directory == "." ? name : directory + "/" + name;
+    seen += name + ":" + std::to_string(platform::AttributesOf(path).size) + ";";
+  }
+  return seen;
 }
 
 platform::DirectoryLock LockTheFile() {
+  const std::string directory = LockedDirectory();
+  return platform::DirectoryLock(
+      directory, kLockWaitMs, [directory] { return SavesInProgress(directory); },
+      kLongestLockWaitMs);
+}
+
+// The table a file's bytes hold, as a load reads it; defaults for an absent file.
+HallOfFame TableIn(const FileContents& contents) {
+  return DecodeTable(contents.bytes.data(), contents.exists ? contents.bytes.size() : 0);
+}
+
+// The save's table now stands in the file: it is what this run has seen last.
+void Saved(const HallOfFame& table) {
+  FileState& state = State();
+  state.lastSeen = table;
+  state.unsavedResults.clear();
+  hallOfFame = table;
+}
+
+// Whether the file holds exactly these bytes: a failed save may have reached the file after
+// all, and its results must then not be merged in a second time.
+bool FileHolds(const std::vector<std::uint8_t>& bytes) {
+  FileContents contents;
   const std::string target = platform::FileBehind(kFileName);
-  return platform::DirectoryLock(platform::DirectoryOf(target.empty() ? kFileName : target),
-                                 kLockWaitMs);
+  return !target.empty() && ReadWholeFile(target, contents) && contents.bytes.size() >= bytes.size() &&
+         std::equal(bytes.begin(), bytes.end(), contents.bytes.begin());
 }
 
 // Read, merge and write under the lock, so that two games never drop each other's results.
+// The merge is made again whenever the file turns out to hold another table than the one
+// merged with: written by a game that did not wait for the lock, or that this one gave up
+// waiting for.
 bool WriteTable() {
   FileState& state = State();
   const platform::DirectoryLock lock = LockTheFile();
-  HallOfFame now;
-  // When the file is as this run last saw it, the table is written as it stands; a file
-  // that cannot be read is not merged with (and cannot be replaced either).
-  if (ReadTable(now) && now != state.lastSeen) {
-    hallOfFame = MergeResults(now, state.unsavedResults);
+  HallOfFame base;
+  const Reading reading = ReadTable(base);
+  if (reading == Reading::failed) return false;
+  HallOfFame table = reading == Reading::read && base != state.lastSeen
+                         ? MergeResults(base, state.unsavedResults)
+                         : hallOfFame;
+  for (int round = 0; round < kMergeRounds; ++round) {
+    // Replacing no file loses nothing; replacing another table than the one merged with would.
+    const auto asMerged = [&base](const FileContents& found) {
+      return !found.exists || TableIn(found) == base;
+    };
+    const std::vector<std::uint8_t> bytes = EncodeTable(table);
+    const Replacement replacement = ReplaceFile(kFileName, bytes, kRecordSize, asMerged);
+    const HallOfFame written = DecodeTable(bytes.data(), bytes.size());
+    switch (replacement.outcome) {
+      case Replacement::Outcome::replaced:
+        Saved(written);
+        return true;
+      case Replacement::Outcome::failed:
+        if (!FileHolds(bytes)) return false;
+        Saved(written);
+        return true;
+      case Replacement::Outcome::changedMeanwhile:
+        break;
+    }
+    // Another game's table: this run's results go into it. The file holds it, or this save's
+    // own table where the swap already put that in its place.
+    const HallOfFame other = TableIn(replacement.found);
+    table = MergeResults(other, state.unsavedResults);
+    base = replacement.placed ? written : other;
   }
-  const std::vector<std::uint8_t> bytes = EncodeTable(hallOfFame);
-  if (!ReplaceFile(kFileName, bytes, kRecordSize)) return false;
-  // The table as a later load will read it back.
-  state.lastSeen = DecodeTable(bytes.data(), bytes.size());
-  state.unsavedResults.clear();
-  return true;
+  return false;
 }
 
 }  // namespace
@@ -94,7 +165,7 @@ void LoadHallOfFame() {
     const platform::DirectoryLock lock = LockTheFile();
     RemoveAbandonedTemporaryFiles(kFileName);
     HallOfFame loaded = hallOfFame;
-    if (ReadTable(loaded)) {
+    if (ReadTable(loaded) == Reading::read) {
       hallOfFame = loaded;
       State().lastSeen = loaded;
       return;

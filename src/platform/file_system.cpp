@@ -1,6 +1,8 @@
 #include "platform/file_system.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
@@ -56,7 +58,10 @@ PathKind KindOfPath(const std::string& name) {
 
 std::string FileBehind(const std::string& name) {
   std::error_code error;
-  if (!fs::is_symlink(fs::symlink_status(name, error))) return name;
+  const fs::file_status status = fs::symlink_status(name, error);
+  if (status.type() == fs::file_type::not_found) return name;
+  if (error) return {};
+  if (!fs::is_symlink(status)) return name;
   const fs::path target = fs::canonical(name, error);
   return error ? std::string() : target.string();
 }
@@ -97,7 +102,10 @@ FileAttributes AttributesOf(const std::string& name) {
   FileAttributes attributes;
 #ifdef KOLORIX_POSIX_FILES
   struct stat info {};
-  if (::stat(name.c_str(), &info) != 0) return attributes;
+  if (::stat(name.c_str(), &info) != 0) {
+    if (errno != ENOENT) attributes.error = errno;
+    return attributes;
+  }
   attributes.owner = static_cast<long>(info.st_uid);
   attributes.group = static_cast<long>(info.st_gid);
   attributes.mode = static_cast<unsigned>(info.st_mode & 0777);
@@ -105,6 +113,7 @@ FileAttributes AttributesOf(const std::string& name) {
 #else
   std::error_code error;
   const fs::file_status status = fs::status(name, error);
+  if (status.type() != fs::file_type::not_found && error) attributes.error = error.value();
   if (error || !fs::exists(status)) return attributes;
   attributes.mode = static_cast<unsigned>(status.permissions() & fs::perms::all);
   attributes.size = static_cast<long long>(fs::file_size(name, error));
@@ -155,6 +164,25 @@ int RenameFile(const std::string& from, const std::string& to) {
   return error ? (error.value() != 0 ? error.value() : 1) : 0;
 }
 
+int SwapInPlace(const std::string& from, const std::string& to) {
+#if defined(__linux__) && defined(RENAME_EXCHANGE)
+  const unsigned flags = KindOfPath(to) == PathKind::missing ? RENAME_NOREPLACE : RENAME_EXCHANGE;
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags) == 0) return 0;
+  // A file system without the exchange (some network ones) says so with EINVAL.
+  return errno == EINVAL ? ENOSYS : errno;
+#else
+  (void)from;
+  (void)to;
+  return ENOSYS;
+#endif
+}
+
+int ResizeFile(const std::string& name, long long size) {
+  std::error_code error;
+  fs::resize_file(name, static_cast<std::uintmax_t>(size), error);
+  return error ? (error.value() != 0 ? error.value() : EIO) : 0;
+}
+
 int SyncDirectory(const std::string& directory) {
 #if defined(KOLORIX_POSIX_FILES) && !defined(__EMSCRIPTEN__)
   const int fd = ::open(directory.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
@@ -168,13 +196,26 @@ int SyncDirectory(const std::string& directory) {
 #endif
 }
 
-DirectoryLock::DirectoryLock(const std::string& directory, int waitMs) {
+DirectoryLock::DirectoryLock(const std::string& directory, int waitMs,
+                             const std::function<std::string()>& progress, int longestWaitMs) {
 #ifdef KOLORIX_FILE_LOCKS
   fd_ = ::open(directory.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
   if (fd_ < 0) return;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const auto last = start + std::chrono::milliseconds(std::max(waitMs, longestWaitMs));
+  auto deadline = start + std::chrono::milliseconds(waitMs);
+  std::string seen = progress ? progress() : std::string();
   while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+    const int error = errno;
+    const auto now = Clock::now();
+    if (progress) {
+      if (std::string news = progress(); news != seen) {
+        seen = std::move(news);
+        deadline = std::min(last, now + std::chrono::milliseconds(waitMs));
+      }
+    }
+    if ((error != EWOULDBLOCK && error != EINTR) || now >= deadline) {
       ::close(fd_);
       fd_ = -1;
       return;
@@ -184,6 +225,8 @@ DirectoryLock::DirectoryLock(const std::string& directory, int waitMs) {
 #else
   (void)directory;
   (void)waitMs;
+  (void)progress;
+  (void)longestWaitMs;
 #endif
 }
 

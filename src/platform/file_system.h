@@ -3,6 +3,7 @@
 // writing the same table at once.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,11 @@ enum class PathKind {
   other,        // a link, a directory or anything else
 };
 
-// Looks at the name itself, never at what a link points to.
+// Looks at the name itself, never at what a link points to. A name that cannot be looked at
+// counts as `other`.
 PathKind KindOfPath(const std::string& name);
 // The file a name stands for: the name itself, or for a symbolic link the file the chain of
-// links ends at. Empty when a link leads nowhere.
+// links ends at. Empty when a link leads nowhere or the name cannot be looked at.
 std::string FileBehind(const std::string& name);
 // This process's number, which tells its temporary files from those of other games.
 long ThisProcessNumber();
@@ -36,6 +38,7 @@ struct FileAttributes {
   long owner = -1;
   long group = -1;
   long long size = 0;
+  int error = 0;  // why an existing file could not be looked at; 0 when it was, or is absent
 };
 FileAttributes AttributesOf(const std::string& name);
 // The permission bits of an ordinary new file: 0666 less the umask.
@@ -45,14 +48,23 @@ unsigned NewFileMode();
 int GiveAttributes(const std::string& name, unsigned mode, const FileAttributes& like);
 // Renames, replacing `to`; 0 on success.
 int RenameFile(const std::string& from, const std::string& to);
+// Puts `from` in the place of `to` in one step and `to`'s old file under the name `from`, so
+// that the caller sees exactly which file it replaced; where `to` is absent, only renames, and
+// fails with EEXIST if it appears meanwhile. 0 on success; ENOSYS where the system cannot.
+int SwapInPlace(const std::string& from, const std::string& to);
+// Cuts a file to `size` bytes, or extends it with zeros; 0 on success.
+int ResizeFile(const std::string& name, long long size);
 // Makes a rename in the directory durable; 0 on success.
 int SyncDirectory(const std::string& directory);
 
-// An exclusive advisory lock on a directory, waited for at most `waitMs` milliseconds.
-// Without lock support on the system it is never held, and nothing waits.
+// An exclusive advisory lock on a directory, waited for until `waitMs` milliseconds pass in
+// which what `progress` reports does not change (a holder busy on a slow disk is waited for, a
+// stopped or hung one is not), and never longer than `longestWaitMs`. Without lock support on
+// the system it is never held, and nothing waits.
 class DirectoryLock {
  public:
-  DirectoryLock(const std::string& directory, int waitMs);
+  DirectoryLock(const std::string& directory, int waitMs,
+                const std::function<std::string()>& progress = nullptr, int longestWaitMs = 0);
   DirectoryLock(const DirectoryLock&) = delete;
   DirectoryLock& operator=(const DirectoryLock&) = delete;
   ~DirectoryLock();

@@ -17,6 +17,7 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +44,7 @@
 #include "platform/services.h"
 #include "shell/program.h"
 #include "support/failing_files.h"
+#include "support/scripted_game.h"
 #include "support/scratch_directory.h"
 #include "support/screen_text.h"
 #include "support/users.h"
@@ -69,15 +71,27 @@ bool stopAtRename = false;
 
 }  // namespace
 
-// Every rename of the process passes through here (the standard library's too), so the
-// kill lands exactly between the written temporary file and the rename.
-extern "C" int rename(const char* from, const char* to) noexcept {
+// Every rename of the process passes through here (the standard library's too, and the save's
+// swap), so the kill lands exactly between the written temporary file and the rename.
+namespace {
+void BeforeRenamingTo(const char* to) {
   if (killAtRename && std::strcmp(to, kFames) == 0) ::kill(::getpid(), SIGKILL);
   if (stopAtRename && std::strcmp(to, kFames) == 0) {
     stopAtRename = false;  // once
     ::raise(SIGSTOP);
   }
+}
+}  // namespace
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+  BeforeRenamingTo(to);
   return ::renameat(AT_FDCWD, from, AT_FDCWD, to);
+}
+
+extern "C" int renameat2(int fromDirectory, const char* from, int toDirectory, const char* to,
+                         unsigned flags) noexcept {
+  BeforeRenamingTo(to);
+  return static_cast<int>(::syscall(SYS_renameat2, fromDirectory, from, toDirectory, to, flags));
 }
 
 namespace {
@@ -130,74 +144,10 @@ Listing ListDirectory() {
 
 // ---- One run of the program ---------------------------------------------------------------
 
-// The headless device telling the program's mouse reads, so each press is held until the
-// program has read it, however long the program pauses before it looks.
-class CountingDevice : public platform::HeadlessDevice {
- public:
-  using HeadlessDevice::HeadlessDevice;
-  std::uint64_t Reads() const { return platform::Input().MouseReads(); }
-};
-
-class Script {
- public:
-  explicit Script(CountingDevice& device) : device_(device) {}
-
-  void Do(std::function<void()> action) { steps_.push_back({std::move(action), 0}); }
-  // Holds the script until `condition` holds, looked at on every tick of the device.
-  void WaitUntil(std::function<bool()> condition) {
-    steps_.push_back({nullptr, 0, std::move(condition)});
-  }
-  // A pass of the main loop reads the mouse about fifteen times.
-  void WaitAPass() { steps_.push_back({nullptr, 25}); }
-  // A click at a place known only when the step runs.
-  void ClickAt(std::function<std::pair<int, int>()> where) {
-    auto place = std::make_shared<std::pair<int, int>>();
-    Do([this, where, place] {
-      *place = where();
-      device_.SetMouse(place->first, place->second, 1);
-    });
-    WaitAPass();
-    Do([this, place] { device_.SetMouse(place->first, place->second, 0); });
-    WaitAPass();
-  }
-  void Click(int x, int y) {
-    Do([this, x, y] { device_.SetMouse(x, y, 1); });
-    WaitAPass();
-    Do([this, x, y] { device_.SetMouse(x, y, 0); });
-    WaitAPass();
-  }
-
-  void OnTick() {
-    for (; next_ < steps_.size(); ++next_) {
-      Step& step = steps_[next_];
-      if (step.condition) {
-        if (!step.condition()) return;
-        continue;
-      }
-      if (step.action) {
-        step.action();
-        continue;
-      }
-      if (target_ == 0) target_ = device_.Reads() + step.reads;
-      if (device_.Reads() < target_) return;
-      target_ = 0;
-    }
-    // The script is over and the program still runs: it did not reach its end.
-    if (++ticksAfterTheEnd_ > 60'000) throw platform::InputExhausted{};
-  }
-
- private:
-  struct Step {
-    std::function<void()> action;
-    std::uint64_t reads;
-    std::function<bool()> condition = nullptr;
-  };
-  CountingDevice& device_;
-  std::vector<Step> steps_;
-  std::size_t next_ = 0;
-  std::uint64_t target_ = 0;
-  std::uint64_t ticksAfterTheEnd_ = 0;
-};
+using testsupport::CountingDevice;
+using testsupport::InstallCountingDevice;
+using testsupport::RunScripted;
+using testsupport::Script;
 
 // What the child saw, sent back through a pipe.
 struct RunReport {
@@ -233,31 +183,6 @@ void CountFileTones(const CountingDevice& device, RunReport& report) {
     } else {
       ++report.otherFileTones;
     }
-  }
-}
-
-// A fresh counting device for the program; with no heap to spare the window's pictures go
-// to files.
-CountingDevice& InstallCountingDevice(bool heapToSpare) {
-  platform::HeadlessDevice::Config config;
-  if (!heapToSpare) {
-    config.freeHeap = 0;
-    config.freeDisk = 1'000'000'000;
-  }
-  auto owned = std::make_unique<CountingDevice>(config);
-  CountingDevice& device = *owned;
-  platform::InstallDevice(std::move(owned));
-  platform::ResetDrawingState();
-  return device;
-}
-
-// Runs the whole program fed by `script`; false when the script ran out before the end.
-bool RunScripted(CountingDevice& device, Script& script) {
-  device.SetTickHook([&](std::uint64_t) { script.OnTick(); });
-  try {
-    return shell::RunProgram() == 0;
-  } catch (const platform::InputExhausted&) {
-    return false;
   }
 }
 
@@ -465,12 +390,6 @@ const FaultCase kCases[] = {
      false,
      Window::shown,
      Fames::kept},
-    {"SaveDiskFullAtALaterWrite",
-     Nothing,
-     {.save = [] { testsupport::FailWritesAfter(6); }},
-     false,
-     Window::shown,
-     Fames::kept},
     {"SaveWriteErrorAtTheFileSizeLimit",
      Nothing,
      {.save = [] { LimitFileSize(1000); }},
@@ -651,25 +570,7 @@ bool PlayAndWin(const Player& player) {
   if (!player.waitFor.empty()) {
     script.WaitUntil([&] { return fs::exists(player.waitFor); });
   }
-  constexpr int kFieldColours[] = {1, 2, 4, 5, 14, 15};
-  constexpr int kHoleY[] = {210, 250, 290, 330};
-  for (int hole = 0; hole < 4; ++hole) {
-    script.ClickAt([hole, &kFieldColours] {
-      const int colour = board::ProgramState().hiddenCombination[hole];
-      const int field =
-          static_cast<int>(std::find(kFieldColours, kFieldColours + 6, colour) - kFieldColours);
-      return std::pair{340 + 40 * field, 388};
-    });
-    script.Click(590, kHoleY[hole]);
-  }
-  // "O.K.": its release comes while the name entry reads only keys.
-  script.Do([&] { device.SetMouse(592, 389, 1); });
-  script.WaitAPass();
-  script.Do([&] { device.SetMouse(592, 389, 0); });
-  script.WaitUntil([] { return testsupport::ReadLine(20, 450, 9, 14) == "Name: -->"; });
-  // A person reads the prompt before typing; keys that come with it are dropped as early.
-  int ticksSincePrompt = 0;
-  script.WaitUntil([&ticksSincePrompt] { return ++ticksSincePrompt > 100; });
+  testsupport::WinUpToTheNamePrompt(script, device);
   script.Do([&] {
     for (const char key : player.keys) device.PushKey(static_cast<std::uint8_t>(key));
     const bool typing =
@@ -846,6 +747,12 @@ class ResultsKept : public ::testing::TestWithParam<KeptCase> {
 
 TEST_P(ResultsKept, EveryResultEnteredIsInTheWholeFile) {
   const KeptCase& c = GetParam();
+  // Other users' games, and files handed to them, need root.
+  const bool otherUsers = std::any_of(c.players.begin(), c.players.end(),
+                                      [](const Player& player) { return player.user != 0; });
+  if (otherUsers && ::geteuid() != 0) {
+    GTEST_SKIP() << "only root can give files to other users and play as them";
+  }
   c.arrange();
   for (const Player& player : c.players) {
     const std::string end = EndOf(StartPlayer(player));

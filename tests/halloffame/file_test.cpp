@@ -435,7 +435,6 @@ const FailedSaveCase kFailedSaves[] = {
      },
      false},
     {"DiskFullAtTheFirstWrite", [] { testsupport::FailWritesAfter(0); }, false},
-    {"DiskFullAtTheLastWrite", [] { testsupport::FailWritesAfter(9); }, false},
     {"CloseFails", [] { testsupport::FailCloses(true); }, false},
     {"CreateFails", [] { testsupport::FailOpens(true); }, false},
 };
