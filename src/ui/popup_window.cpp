@@ -41,10 +41,15 @@ bool IsTempFileName(const std::string& name) {
   return name.find_first_not_of("0123456789", 3) == 8;
 }
 
-// The layout of a saved picture: whole rows of one row's screen image each, the first one
-// starting with the image header of a row of the screen (width, height 1, two zero bytes).
+// A picture file as we create it: owner-only access, starting with the image header of a row
+// of the screen (width, height 1, two zero bytes). A game killed while writing it leaves it cut
+// short, at any length, even before the header.
 bool LooksLikeOurPicture(const std::string& name) {
   constexpr int kHeaderBytes = 6;
+  constexpr unsigned kOwnerOnly = 0600;
+  const platform::FileAttributes attributes = platform::AttributesOf(name);
+  if (!attributes.exists || attributes.error != 0 || attributes.mode != kOwnerOnly) return false;
+  if (attributes.size < kHeaderBytes) return true;
   platform::RecordFile file;
   std::vector<std::uint8_t> header;
   const bool read = file.OpenExisting(name, kHeaderBytes) == 0 && file.Read(header) == 0;
@@ -52,10 +57,7 @@ bool LooksLikeOurPicture(const std::string& name) {
   if (!read) return false;
   const int width = header[0] | header[1] << 8;
   const bool rowHeader = header[2] == 1 && header[3] == 0 && header[4] == 0 && header[5] == 0;
-  if (!rowHeader || width < 1 || width > platform::kScreenWidth) return false;
-  const unsigned rowSize = platform::ImageByteCount(0, 0, width - 1, 0);
-  const long long size = platform::AttributesOf(name).size;
-  return size > 0 && size % rowSize == 0;
+  return rowHeader && width >= 1 && width <= platform::kScreenWidth;
 }
 
 void SetWholeScreenUnclipped() {
