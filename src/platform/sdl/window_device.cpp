@@ -1,7 +1,6 @@
 #include "platform/sdl/window_device.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <ctime>
@@ -16,6 +15,7 @@
 #include "platform/picture_output.h"
 #include "platform/sdl/display_connection.h"
 #include "platform/sdl/key_mapping.h"
+#include "platform/sdl/quit_signals.h"
 #include "platform/sdl/terminal.h"
 #include "platform/sdl/video_driver_choice.h"
 #include "platform/sdl/window_icon.h"
@@ -35,17 +35,6 @@ constexpr std::uint64_t kToneHoldsPresentsUs = 150'000;
 // An open audio stream wakes its thread about 190 times a second; after this much silence
 // it is closed, and the next tone opens a new one.
 constexpr std::uint64_t kSilenceBeforeAudioCloses = 2'000'000;
-
-// Set from the signal handler; the next poll point turns it into the regular end.
-std::atomic<bool> quitSignalled{false};
-
-// A second signal ends the program at once, in case the regular end itself hangs.
-extern "C" void OnQuitSignal(int signal) {
-  if (quitSignalled.exchange(true)) {
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-  }
-}
 
 const char* EnvironmentPath(const char* name) {
   const char* value = std::getenv(name);
@@ -116,7 +105,7 @@ WindowDevice::WindowDevice(bool startInWindow)
     : startInWindow_(startInWindow), startUs_(MonotonicMicros()) {
   // A closed terminal (SIGHUP) and SIGQUIT are requests to end like any other: the table is
   // saved. A reader that went away (SIGPIPE) only makes terminal writes fail.
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(signal, OnQuitSignal);
+  HandleQuitSignals();
   std::signal(SIGPIPE, SIG_IGN);
   if (const char* path = EnvironmentPath("KOLORIX_TRACE")) trace_ = std::fopen(path, "w");
   if (const char* path = EnvironmentPath("KOLORIX_TRACE_PICTURE")) picturePath_ = path;
@@ -398,7 +387,7 @@ std::uint64_t WindowDevice::NextPresentDelayUs() const {
 }
 
 bool WindowDevice::QuitRequested() {
-  return closeRequested_ || quitSignalled.load() || DisplayConnectionLost();
+  return closeRequested_ || QuitSignalled() || DisplayConnectionLost();
 }
 
 void WindowDevice::SetMousePosition(int x, int y) {
