@@ -112,6 +112,36 @@ bool FileHolds(const std::vector<std::uint8_t>& bytes) {
          std::equal(bytes.begin(), bytes.end(), contents.bytes.begin());
 }
 
+// How often the table holds `entry`.
+long CopiesOf(const HallOfFame& table, const HallOfFameEntry& entry) {
+  return std::count(table.begin(), table.end(), entry);
+}
+
+// Whether `later` holds every result of this run as often as the table this run wrote: then
+// another game read that table from the file and merged with it.
+bool CarriesThisRunsResults(const HallOfFame& later, const HallOfFame& written) {
+  for (const HallOfFameEntry& result : State().unsavedResults) {
+    if (CopiesOf(later, result) < CopiesOf(written, result)) return false;
+  }
+  return true;
+}
+
+// Whether a failed save reached the file after all: the file holds its bytes, or, where its
+// table stood in the file for a while, a later table that carries its results. They must then
+// not be merged a second time.
+bool SavedAfterAll(const Replacement& replacement, const std::vector<std::uint8_t>& bytes,
+                   const HallOfFame& written) {
+  if (FileHolds(bytes)) {
+    Saved(written);
+    return true;
+  }
+  HallOfFame now;
+  if (!replacement.placed || ReadTable(now) != Reading::read) return false;
+  if (!CarriesThisRunsResults(now, written)) return false;
+  Saved(now);
+  return true;
+}
+
 // Read, merge and write under the lock, so that two games never drop each other's results.
 // The merge is made again whenever the file turns out to hold another table than the one
 // merged with: written by a game that did not wait for the lock, or that this one gave up
@@ -138,16 +168,16 @@ bool WriteTable() {
         Saved(written);
         return true;
       case Replacement::Outcome::failed:
-        if (!FileHolds(bytes)) return false;
-        Saved(written);
-        return true;
+        return SavedAfterAll(replacement, bytes, written);
       case Replacement::Outcome::changedMeanwhile:
         break;
     }
-    // Another game's table: this run's results go into it. The file holds it, or this save's
-    // own table where the swap already put that in its place.
+    // Another game's table: this run's results go into it, unless it was merged with this
+    // save's table, which stood in the file for a while. The file holds it, or this save's own
+    // table where the swap already put that in its place.
     const HallOfFame other = TableIn(replacement.found);
-    table = MergeResults(other, state.unsavedResults);
+    table = CarriesThisRunsResults(other, written) ? other
+                                                   : MergeResults(other, state.unsavedResults);
     base = replacement.placed ? written : other;
   }
   return false;
@@ -163,7 +193,9 @@ void ClearHallOfFame() {
 void LoadHallOfFame() {
   {
     const platform::DirectoryLock lock = LockTheFile();
-    RemoveAbandonedTemporaryFiles(kFileName);
+    // Only under the lock: a game that gave up waiting for it must not take a stopped game's
+    // files, which that game still reads when it goes on, for abandoned ones.
+    if (lock.Held()) RemoveAbandonedTemporaryFiles(kFileName);
     HallOfFame loaded = hallOfFame;
     if (ReadTable(loaded) == Reading::read) {
       hallOfFame = loaded;

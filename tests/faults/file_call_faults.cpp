@@ -33,6 +33,9 @@ struct State {
   std::map<int, std::string> files;  // open descriptors of our files, by what they are
   std::map<const std::FILE*, std::string> streams;
   int syncDelayMs = 0;
+  std::string armedKind;
+  Fault armed;
+  int armedSkip = 0;
 };
 
 State& Current() {
@@ -62,6 +65,21 @@ std::string RoleOf(std::FILE* file) {
   return found == Current().streams.end() ? std::string() : found->second;
 }
 
+int Apply(const Fault& fault, const std::string& kind) {
+  switch (fault.action) {
+    case Action::kill:
+      ::raise(SIGKILL);
+      return 0;
+    case Action::stop:
+      ::raise(SIGSTOP);
+      return 0;
+    case Action::fail:
+      if (fault.persistent) Current().failingKinds.insert(kind);
+      return fault.error;
+  }
+  return 0;
+}
+
 // Whether the call of `kind` must fail, and with which error; applies kills and stops.
 int ErrorFor(const std::string& call, const std::string& role) {
   State& state = Current();
@@ -70,23 +88,16 @@ int ErrorFor(const std::string& call, const std::string& role) {
   if (const auto always = state.alwaysFailing.find(kind); always != state.alwaysFailing.end()) {
     return always->second;
   }
-  if (!state.watching) return 0;
-  const long point = state.count++;
-  state.seen.push_back(kind);
-  if (state.failingKinds.count(kind) != 0) return state.fault.error;
-  if (point != state.fault.point) return 0;
-  switch (state.fault.action) {
-    case Action::kill:
-      ::raise(SIGKILL);
-      return 0;
-    case Action::stop:
-      ::raise(SIGSTOP);
-      return 0;
-    case Action::fail:
-      if (state.fault.persistent) state.failingKinds.insert(kind);
-      return state.fault.error;
+  if (state.watching) {
+    state.count++;
+    state.seen.push_back(kind);
   }
-  return 0;
+  if (const auto failing = state.failingKinds.find(kind); failing != state.failingKinds.end()) {
+    return state.armedKind == kind ? state.armed.error : state.fault.error;
+  }
+  if (kind == state.armedKind && state.armedSkip-- == 0) return Apply(state.armed, kind);
+  if (!state.watching || state.count - 1 != state.fault.point) return 0;
+  return Apply(state.fault, kind);
 }
 
 template <typename Function>
@@ -111,6 +122,12 @@ void Watch(const Fault& fault) {
   state.count = 0;
   state.seen.clear();
   state.failingKinds.clear();
+}
+
+void ArmAtKind(const std::string& kind, const Fault& fault, int skip) {
+  Current().armedKind = kind;
+  Current().armed = fault;
+  Current().armedSkip = skip;
 }
 
 void FailEveryCall(const std::string& kind, int error) {
@@ -250,7 +267,7 @@ int stat(const char* path, struct stat* info) {
 }
 
 int lstat(const char* path, struct stat* info) {
-  KOLORIX_FAIL_WITH("stat", RoleOf(path), -1);
+  KOLORIX_FAIL_WITH("lstat", RoleOf(path), -1);
   return Next<int (*)(const char*, struct stat*)>("lstat")(path, info);
 }
 

@@ -24,6 +24,9 @@ struct Fault {
 
 // From now on the calls are counted and `fault` is applied; the count starts at 0.
 void Watch(const Fault& fault = {});
+// From now on the call of `kind` after `skip` others of that kind meets `fault` (its point is
+// not used), watched or not.
+void ArmAtKind(const std::string& kind, const Fault& fault, int skip = 0);
 // Every call of `kind` (such as "open temporary") fails with `error`, watched or not.
 void FailEveryCall(const std::string& kind, int error);
 // The kinds of the calls counted since Watch, in order ("fread Fames.wdh").

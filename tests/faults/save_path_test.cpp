@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -75,22 +76,36 @@ const Scenario kScenarios[] = {
     {"inPlace", [] { filecalls::FailEveryCall("open temporary", EACCES); }},
 };
 
-// The game of the player whose calls are counted: its window too.
-bool PlayWithTheWindow(const char* name) {
-  testsupport::CountingDevice& device = testsupport::InstallCountingDevice(false);
+// What a game does besides winning: before the win, and as the name prompt shows.
+struct GameHooks {
+  std::function<bool()> mayWin = [] { return true; };
+  std::function<void()> atThePrompt = [] {};
+};
+
+// A game won at the first attempt, named `name`, then "ENDE !"; with `window`, "Fames" first,
+// with the window's pictures in files.
+bool PlayAndWin(const std::string& name, bool window, const GameHooks& hooks = {}) {
+  testsupport::CountingDevice& device = testsupport::InstallCountingDevice(!window);
   Script script(device);
   script.Click(320, 240);  // the intro
   script.Click(40, 14);    // "Weiter"
-  script.Click(40, 77);    // "Fames"
-  script.Click(300, 405);  // the window's "O.K.", or any press for its no-room message
+  if (window) {
+    script.Click(40, 77);    // "Fames"
+    script.Click(300, 405);  // the window's "O.K.", or any press for its no-room message
+  }
+  script.WaitUntil(hooks.mayWin);
   testsupport::WinUpToTheNamePrompt(script, device);
-  script.Do([&device, name] {
-    for (const char* key = name; *key != '\0'; ++key) device.PushKey(static_cast<std::uint8_t>(*key));
-    device.PushKey('\r');
+  script.Do([&device, &hooks, name] {
+    hooks.atThePrompt();
+    for (const char key : name + "\r") device.PushKey(static_cast<std::uint8_t>(key));
   });
   script.WaitUntil([] { return board::ProgramState().gameOver == 1; });
   script.Click(600, 14);  // "ENDE !"
   return testsupport::RunScripted(device, script);
+}
+
+bool PlayWithTheWindow(const char* name) {
+  return PlayAndWin(name, true);
 }
 
 // A game that only starts and ends.
@@ -173,25 +188,40 @@ std::string Describe(const Trial& trial) {
          trial.call + "): " + what;
 }
 
-// What is wrong with the directory after the trial and the next start; empty when nothing.
-std::string CheckTheTable(const Trial& trial, const std::string& endOfA, bool bPlayed) {
-  const filecalls::Fault& f = trial.fault;
-  const bool mayLoseA = f.action == filecalls::Action::kill || f.persistent;
+// What the table must keep after a run.
+struct Expected {
+  bool mayLoseA = false;  // the fault never let go, or the game was killed
+  bool bPlayed = false;
+  std::string table = kFames;             // through a link, the file it points to
+  std::vector<std::string> others = {};  // what else the directory holds, sorted
+};
+
+std::vector<std::string> NamesInTable(const std::string& table) {
+  std::vector<std::string> names;
+  for (std::size_t at = 0; at + kRecordSize <= table.size(); at += kRecordSize) {
+    names.push_back(table.substr(at + 1, static_cast<unsigned char>(table[at])));
+  }
+  return names;
+}
+
+// What is wrong with the directory after the run and the next start; empty when nothing.
+std::string CheckTheTable(const Expected& expected) {
   std::vector<std::string> entries;
   for (const auto& entry : fs::directory_iterator(".")) {
     entries.push_back(entry.path().filename().string());
   }
-  if (entries != std::vector<std::string>{kFames}) {
+  std::sort(entries.begin(), entries.end());
+  std::vector<std::string> allowed = expected.others;
+  allowed.push_back(kFames);
+  std::sort(allowed.begin(), allowed.end());
+  if (entries != allowed) {
     std::string listing;
     for (const std::string& e : entries) listing += " " + e;
     return "the directory holds" + listing;
   }
-  const std::string table = testsupport::FileText(kFames);
+  const std::string table = testsupport::FileText(expected.table);
   if (table.size() != 10 * kRecordSize) return "the table has " + std::to_string(table.size());
-  std::vector<std::string> names;
-  for (std::size_t at = 0; at < table.size(); at += kRecordSize) {
-    names.push_back(table.substr(at + 1, static_cast<unsigned char>(table[at])));
-  }
+  const std::vector<std::string> names = NamesInTable(table);
   std::multiset<std::string> results;
   std::size_t newOnes = 0;
   while (newOnes < names.size() && (names[newOnes] == "Anna" || names[newOnes] == "Bert")) {
@@ -200,15 +230,35 @@ std::string CheckTheTable(const Trial& trial, const std::string& endOfA, bool bP
   std::string listing;
   for (const std::string& n : names) listing += " " + n;
   if (results.count("Anna") > 1 || results.count("Bert") > 1) return "twice:" + listing;
-  if (results.count("Anna") == 0 && !mayLoseA) return "Anna lost:" + listing;
-  if (results.count("Bert") == 0 && bPlayed) return "Bert lost:" + listing;
+  if (results.count("Anna") == 0 && !expected.mayLoseA) return "Anna lost:" + listing;
+  if (results.count("Bert") == 0 && expected.bPlayed) return "Bert lost:" + listing;
   const std::vector<std::string> old = OldNames();
   if (!std::equal(names.begin() + static_cast<long>(newOnes), names.end(), old.begin())) {
     return "old results lost:" + listing;
   }
-  const std::string expectedEnd = f.action == filecalls::Action::kill ? "killed" : "ok";
-  if (endOfA != expectedEnd) return "the game ended: " + endOfA;
   return {};
+}
+
+// Game A, started by `startA`: when it stops itself, a second game plays and saves meanwhile.
+// Then a third game starts and ends. How A ended, or what went wrong around it.
+std::string RunAround(pid_t a, Expected& expected) {
+  int status = 0;
+  if (::waitpid(a, &status, WUNTRACED) != a) return "lost the game";
+  std::string endOfA;
+  if (WIFSTOPPED(status)) {
+    const std::string endOfB = EndOf(Start([] { return PlayAndWin("Bert", false); }));
+    if (endOfB != "ok") return "the second game ended: " + endOfB;
+    expected.bPlayed = true;
+    ::kill(a, SIGCONT);
+    endOfA = EndOf(a);
+  } else if (WIFEXITED(status)) {
+    endOfA = WEXITSTATUS(status) == 0 ? "ok" : "exit 1";
+  } else {
+    endOfA = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? "killed" : "signal";
+  }
+  const std::string endOfC = EndOf(Start(StartAndEnd));
+  if (endOfC != "ok") return "the next start ended: " + endOfC;
+  return endOfA;
 }
 
 // One trial in a directory of its own, in a process of its own: the verdict, empty when
@@ -223,36 +273,11 @@ std::string RunTrial(const Trial& trial) {
     filecalls::Watch(trial.fault);
     ::_exit(PlayWithTheWindow("Anna") ? 0 : 1);
   }
-  int status = 0;
-  if (::waitpid(a, &status, WUNTRACED) != a) return "lost the game";
-  bool bPlayed = false;
-  std::string endOfA;
-  if (WIFSTOPPED(status)) {
-    const std::string endOfB = EndOf(Start([] {
-      testsupport::CountingDevice& device = testsupport::InstallCountingDevice(true);
-      Script script(device);
-      script.Click(320, 240);
-      script.Click(40, 14);
-      testsupport::WinUpToTheNamePrompt(script, device);
-      script.Do([&device] {
-        for (const char key : std::string("Bert\r")) device.PushKey(static_cast<std::uint8_t>(key));
-      });
-      script.WaitUntil([] { return board::ProgramState().gameOver == 1; });
-      script.Click(600, 14);
-      return testsupport::RunScripted(device, script);
-    }));
-    if (endOfB != "ok") return "the second game ended: " + endOfB;
-    bPlayed = true;
-    ::kill(a, SIGCONT);
-    endOfA = EndOf(a);
-  } else if (WIFEXITED(status)) {
-    endOfA = WEXITSTATUS(status) == 0 ? "ok" : "exit 1";
-  } else {
-    endOfA = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? "killed" : "signal";
-  }
-  const std::string endOfC = EndOf(Start(StartAndEnd));
-  if (endOfC != "ok") return "the next start ended: " + endOfC;
-  return CheckTheTable(trial, endOfA, bPlayed);
+  const bool killed = trial.fault.action == filecalls::Action::kill;
+  Expected expected{.mayLoseA = killed || trial.fault.persistent};
+  const std::string endOfA = RunAround(a, expected);
+  if (endOfA != (killed ? "killed" : "ok")) return "the game ended: " + endOfA;
+  return CheckTheTable(expected);
 }
 
 std::vector<Trial> AllTrials(const fs::path& scratch) {
@@ -327,7 +352,11 @@ std::vector<std::string> RunAll(const std::vector<Trial>& trials) {
 
 TEST(SavePath, EveryFaultAtEveryCallKeepsEveryResult) {
   testsupport::ScratchDirectory scratch;
-  const std::vector<Trial> trials = AllTrials(scratch.path());
+  std::vector<Trial> trials = AllTrials(scratch.path());
+  // KOLORIX_TRIALS="inPlace, call 12" runs only the trials whose description holds the text.
+  if (const char* only = std::getenv("KOLORIX_TRIALS")) {
+    std::erase_if(trials, [only](const Trial& t) { return Describe(t).find(only) == std::string::npos; });
+  }
   std::printf("Trying %zu fault points\n", trials.size());
   std::fflush(stdout);
   std::set<std::string> kinds;
@@ -335,6 +364,125 @@ TEST(SavePath, EveryFaultAtEveryCallKeepsEveryResult) {
   const std::vector<std::string> failures = RunAll(trials);
   std::printf("Fault points tried: %zu (%zu kinds of call)\n", trials.size(), kinds.size());
   for (const std::string& failure : failures) ADD_FAILURE() << failure;
+}
+
+// ---- The faults that lost results, one row each -------------------------------------------
+// Each row is one way the save lost, tore or doubled results, run as a whole game (the window,
+// a win, the name, "ENDE !") with the fault armed where it struck.
+
+using filecalls::Action;
+using filecalls::Fault;
+
+struct ClassCase {
+  const char* title;
+  std::function<void()> arrange = [] {};  // in the directory, the old table already there
+  std::function<void()> inTheGame = [] {};  // in the game's process, before it starts
+  std::function<void()> atThePrompt = [] {};
+  bool secondGameFirst = false;  // another game saves after this one loaded, before it saves
+  Expected expected = {};
+};
+
+void InPlace() {
+  filecalls::FailEveryCall("open temporary", EACCES);
+}
+void Arm(const char* kind, Fault fault, int skip = 0) {
+  filecalls::ArmAtKind(kind, fault, skip);
+}
+constexpr Fault kEioOnce{.error = EIO};
+constexpr Fault kEioForGood{.error = EIO, .persistent = true};
+
+const ClassCase kClassCases[] = {
+    {.title = "ReadFailsOnceInTheSaveAfterTheName",
+     .atThePrompt = [] { Arm("read Fames.wdh", kEioOnce); }},
+    {.title = "ReadFailsForGoodFromTheNameOn",
+     .atThePrompt = [] { Arm("read Fames.wdh", kEioForGood); },
+     .expected = {.mayLoseA = true}},
+    {.title = "InPlaceWriteFailsAtALaterRecord",
+     .inTheGame = InPlace,
+     .atThePrompt = [] { Arm("write Fames.wdh", {.error = ENOSPC}, 3); }},
+    {.title = "InPlaceKilledBetweenRecords",
+     .inTheGame = InPlace,
+     .atThePrompt = [] { Arm("write Fames.wdh", {.action = Action::kill}, 3); },
+     .expected = {.mayLoseA = true}},
+    {.title = "InPlaceClosesFailAfterTheData",
+     .inTheGame = InPlace,
+     .atThePrompt = [] { Arm("close Fames.wdh", kEioForGood); },
+     .expected = {.mayLoseA = true}},
+    {.title = "OpenFailsWithAStaleHandleAfterAnotherGameSaved",
+     .atThePrompt = [] { Arm("open Fames.wdh", {.error = ESTALE}); },
+     .secondGameFirst = true,
+     .expected = {.bPlayed = true}},
+    {.title = "LookAtASymbolicLinkFails",
+     .arrange =
+         [] {
+           fs::rename(kFames, "real");
+           fs::create_symlink("real", kFames);
+         },
+     // The look that tells the link from a file, right before the save replaces it.
+     .atThePrompt = [] { Arm("lstat Fames.wdh", kEioOnce, 3); },
+     .expected = {.table = "real", .others = {"real"}}},
+    {.title = "StoppedWhileHoldingTheLock",
+     .atThePrompt = [] { Arm("rename Fames.wdh", {.action = Action::stop}); }},
+    {.title = "KilledWhileWritingAPicture",
+     .inTheGame = [] { Arm("write WIN*.TMP", {.action = Action::kill}, 200); },
+     .expected = {.mayLoseA = true}},
+};
+
+void PrintTo(const ClassCase& c, std::ostream* os) {
+  *os << c.title;
+}
+
+class SaveFaults : public ::testing::TestWithParam<ClassCase> {};
+
+TEST_P(SaveFaults, EveryResultIsKeptOnceAndTheTableStaysWhole) {
+  const ClassCase& c = GetParam();
+  testsupport::ScratchDirectory dir;
+  WriteOldTable();
+  c.arrange();
+  const pid_t a = ::fork();
+  if (a == 0) {
+    ::alarm(30);
+    c.inTheGame();
+    const GameHooks hooks{[&c] { return !c.secondGameFirst || fs::exists("go"); }, c.atThePrompt};
+    ::_exit(PlayAndWin("Anna", true, hooks) ? 0 : 1);
+  }
+  if (c.secondGameFirst) {
+    ::usleep(300'000);  // A is past its load
+    ASSERT_EQ(EndOf(Start([] { return PlayAndWin("Bert", false); })), "ok");
+    std::ofstream("go").flush();
+  }
+  Expected expected = c.expected;
+  const std::string endOfA = RunAround(a, expected);
+  fs::remove("go");
+  EXPECT_TRUE(endOfA == "ok" || (expected.mayLoseA && endOfA == "killed")) << endOfA;
+  EXPECT_EQ(CheckTheTable(expected), "");
+  if (fs::exists("real")) {
+    EXPECT_TRUE(fs::is_symlink(kFames)) << "the link stays a link";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, SaveFaults, ::testing::ValuesIn(kClassCases),
+                         [](const auto& info) { return std::string(info.param.title); });
+
+// A slow disk: every sync takes 300 ms, and four games save at about the same time, each
+// waiting for the others' saves.
+TEST(SlowDisk, FourGamesAtOnceKeepEveryResult) {
+  testsupport::ScratchDirectory dir;
+  WriteOldTable();
+  const std::vector<std::string> players = {"Anna", "Bert", "Cleo", "Dora"};
+  std::vector<pid_t> games;
+  for (const std::string& name : players) {
+    games.push_back(Start([name] {
+      filecalls::DelayEverySync(300);
+      return PlayAndWin(name, false);
+    }));
+  }
+  for (const pid_t game : games) EXPECT_EQ(EndOf(game), "ok");
+  const std::vector<std::string> names = NamesInTable(testsupport::FileText(kFames));
+  ASSERT_EQ(names.size(), 10u);
+  const std::multiset<std::string> newOnes(names.begin(), names.begin() + 4);
+  EXPECT_EQ(newOnes, std::multiset<std::string>(players.begin(), players.end()));
+  EXPECT_TRUE(std::equal(names.begin() + 4, names.end(), OldNames().begin()));
 }
 
 }  // namespace
