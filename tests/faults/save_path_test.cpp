@@ -377,7 +377,8 @@ struct ClassCase {
   const char* title;
   std::function<void()> arrange = [] {};  // in the directory, the old table already there
   std::function<void()> inTheGame = [] {};  // in the game's process, before it starts
-  std::function<void()> atThePrompt = [] {};
+  std::function<void(int)> atThePrompt = [](int) {};
+  int tries = 1;  // runs, each told its number
   bool secondGameFirst = false;  // another game saves after this one loaded, before it saves
   Expected expected = {};
 };
@@ -393,23 +394,23 @@ constexpr Fault kEioForGood{.error = EIO, .persistent = true};
 
 const ClassCase kClassCases[] = {
     {.title = "ReadFailsOnceInTheSaveAfterTheName",
-     .atThePrompt = [] { Arm("read Fames.wdh", kEioOnce); }},
+     .atThePrompt = [](int) { Arm("read Fames.wdh", kEioOnce); }},
     {.title = "ReadFailsForGoodFromTheNameOn",
-     .atThePrompt = [] { Arm("read Fames.wdh", kEioForGood); },
+     .atThePrompt = [](int) { Arm("read Fames.wdh", kEioForGood); },
      .expected = {.mayLoseA = true}},
     {.title = "InPlaceWriteFailsAtALaterRecord",
      .inTheGame = InPlace,
-     .atThePrompt = [] { Arm("write Fames.wdh", {.error = ENOSPC}, 3); }},
+     .atThePrompt = [](int) { Arm("write Fames.wdh", {.error = ENOSPC}, 3); }},
     {.title = "InPlaceKilledBetweenRecords",
      .inTheGame = InPlace,
-     .atThePrompt = [] { Arm("write Fames.wdh", {.action = Action::kill}, 3); },
+     .atThePrompt = [](int) { Arm("write Fames.wdh", {.action = Action::kill}, 3); },
      .expected = {.mayLoseA = true}},
     {.title = "InPlaceClosesFailAfterTheData",
      .inTheGame = InPlace,
-     .atThePrompt = [] { Arm("close Fames.wdh", kEioForGood); },
+     .atThePrompt = [](int) { Arm("close Fames.wdh", kEioForGood); },
      .expected = {.mayLoseA = true}},
     {.title = "OpenFailsWithAStaleHandleAfterAnotherGameSaved",
-     .atThePrompt = [] { Arm("open Fames.wdh", {.error = ESTALE}); },
+     .atThePrompt = [](int) { Arm("open Fames.wdh", {.error = ESTALE}); },
      .secondGameFirst = true,
      .expected = {.bPlayed = true}},
     {.title = "LookAtASymbolicLinkFails",
@@ -418,11 +419,12 @@ const ClassCase kClassCases[] = {
            fs::rename(kFames, "real");
            fs::create_symlink("real", kFames);
          },
-     // The look that tells the link from a file, right before the save replaces it.
-     .atThePrompt = [] { Arm("lstat Fames.wdh", kEioOnce, 3); },
+     // Each look at the link in the save after the name, one at a time.
+     .atThePrompt = [](int look) { Arm("lstat Fames.wdh", kEioOnce, look); },
+     .tries = 12,
      .expected = {.table = "real", .others = {"real"}}},
     {.title = "StoppedWhileHoldingTheLock",
-     .atThePrompt = [] { Arm("rename Fames.wdh", {.action = Action::stop}); }},
+     .atThePrompt = [](int) { Arm("rename Fames.wdh", {.action = Action::stop}); }},
     {.title = "KilledWhileWritingAPicture",
      .inTheGame = [] { Arm("write WIN*.TMP", {.action = Action::kill}, 200); },
      .expected = {.mayLoseA = true}},
@@ -434,8 +436,8 @@ void PrintTo(const ClassCase& c, std::ostream* os) {
 
 class SaveFaults : public ::testing::TestWithParam<ClassCase> {};
 
-TEST_P(SaveFaults, EveryResultIsKeptOnceAndTheTableStaysWhole) {
-  const ClassCase& c = GetParam();
+// One run of a row, in its own directory: what went wrong, empty when nothing.
+std::string RunClassCase(const ClassCase& c, int attempt) {
   testsupport::ScratchDirectory dir;
   WriteOldTable();
   c.arrange();
@@ -443,21 +445,28 @@ TEST_P(SaveFaults, EveryResultIsKeptOnceAndTheTableStaysWhole) {
   if (a == 0) {
     ::alarm(30);
     c.inTheGame();
-    const GameHooks hooks{[&c] { return !c.secondGameFirst || fs::exists("go"); }, c.atThePrompt};
+    const GameHooks hooks{[&c] { return !c.secondGameFirst || fs::exists("go"); },
+                          [&c, attempt] { c.atThePrompt(attempt); }};
     ::_exit(PlayAndWin("Anna", true, hooks) ? 0 : 1);
   }
   if (c.secondGameFirst) {
     ::usleep(300'000);  // A is past its load
-    ASSERT_EQ(EndOf(Start([] { return PlayAndWin("Bert", false); })), "ok");
+    const std::string endOfB = EndOf(Start([] { return PlayAndWin("Bert", false); }));
+    if (endOfB != "ok") return "the second game ended: " + endOfB;
     std::ofstream("go").flush();
   }
   Expected expected = c.expected;
   const std::string endOfA = RunAround(a, expected);
   fs::remove("go");
-  EXPECT_TRUE(endOfA == "ok" || (expected.mayLoseA && endOfA == "killed")) << endOfA;
-  EXPECT_EQ(CheckTheTable(expected), "");
-  if (fs::exists("real")) {
-    EXPECT_TRUE(fs::is_symlink(kFames)) << "the link stays a link";
+  if (endOfA != "ok" && !(expected.mayLoseA && endOfA == "killed")) return "the game: " + endOfA;
+  if (fs::exists("real") && !fs::is_symlink(kFames)) return "the link became a file";
+  return CheckTheTable(expected);
+}
+
+TEST_P(SaveFaults, EveryResultIsKeptOnceAndTheTableStaysWhole) {
+  const ClassCase& c = GetParam();
+  for (int attempt = 0; attempt < c.tries; ++attempt) {
+    EXPECT_EQ(RunClassCase(c, attempt), "") << "run " << attempt;
   }
 }
 
