@@ -40,6 +40,7 @@ struct FileState {
     return defaults;
   }();
   std::vector<HallOfFameEntry> unsavedResults;
+  std::vector<HallOfFameEntry> runResults;
 };
 
 FileState& State() {
@@ -230,6 +231,11 @@ void InsertEntry(HallOfFame& table, const HallOfFameEntry& entry) {
 void AddResult(HallOfFame& table, const HallOfFameEntry& entry) {
   InsertEntry(table, entry);
   State().unsavedResults.push_back(entry);
+  State().runResults.push_back(entry);
+}
+
+const std::vector<HallOfFameEntry>& ResultsOfThisRun() {
+  return State().runResults;
 }
 
 HallOfFame MergeResults(HallOfFame table, const std::vector<HallOfFameEntry>& results) {
@@ -250,6 +256,11 @@ std::vector<HallOfFameEntry> ResultsSince(const HallOfFame& earlier, const HallO
     if (!found) results.push_back(*entry);
   }
   return results;
+}
+
+HallOfFame MergeTabResults(const HallOfFame& stored, const HallOfFame& earlier,
+                           const HallOfFame& now, const std::vector<HallOfFameEntry>* carried) {
+  return MergeResults(stored, carried != nullptr ? *carried : ResultsSince(earlier, now));
 }
 
 }  // namespace halloffame

@@ -27,11 +27,20 @@ void AddResult(HallOfFame& table, const HallOfFameEntry& entry);
 // The table another game left in the file with this run's results inserted, in the order
 // they were made: what a save writes when the file changed since this run last saw it.
 HallOfFame MergeResults(HallOfFame table, const std::vector<HallOfFameEntry>& results);
+// The results entered in this run, in the order they were made: what a page that keeps the
+// table in a browser's storage carries into its merge, where an equal entry pushed out by a
+// new result leaves the table unchanged and no comparison of tables could find it.
+const std::vector<HallOfFameEntry>& ResultsOfThisRun();
 // The results in `now` that `earlier` does not hold (each entry counted as often as it
 // appears), worst place first: the order in which they were entered, so that inserting them
 // into `earlier` in this order gives `now` again. What a game needs that keeps its file
 // somewhere else than on a disk (a browser's storage), where this run's results must be
 // found again from the table alone.
 std::vector<HallOfFameEntry> ResultsSince(const HallOfFame& earlier, const HallOfFame& now);
+// The stored table with a browser tab's new results inserted: those it carried, or without
+// them (a save kept from an earlier visit) those found again from the table it last stored,
+// `earlier`, and its table `now`.
+HallOfFame MergeTabResults(const HallOfFame& stored, const HallOfFame& earlier,
+                           const HallOfFame& now, const std::vector<HallOfFameEntry>* carried);
 
 }  // namespace halloffame

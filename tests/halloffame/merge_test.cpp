@@ -2,6 +2,8 @@
 // that another game stored meanwhile.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <vector>
 
 #include "halloffame/record.h"
@@ -59,6 +61,43 @@ TEST(ResultsSince, TablesAsFileBytes) {
   const HallOfFame oneRecord = halloffame::DecodeTable(bytes.data(), 258 + 100);
   EXPECT_EQ(oneRecord[0], table[0]);
   EXPECT_EQ(oneRecord[1], Defaults()[1]);
+}
+
+// Two tabs of the page share the browser's stored table. Each step, one tab enters a result
+// from a small pool (so equal entries are common, also one equal to the entry it pushes out)
+// and stores: the page writes its table as it stands when the stored one is what it last
+// stored, and otherwise merges. The stored table must always be the one that inserting every
+// result in the order of the stores gives.
+struct Tab {
+  HallOfFame table;
+  HallOfFame known;
+  std::vector<HallOfFameEntry> results;
+  std::size_t knownResults = 0;
+};
+
+TEST(MergeTabResults, RandomTwoTabSequencesKeepEveryResult) {
+  std::mt19937 random(20261220);
+  const HallOfFameEntry pool[] = {{"Anna", 3, 1}, {"Anna", 4, 1}, {"Bert", 4, 1}, {"Anna", 4, 2}};
+  for (int sequence = 0; sequence < 2000; ++sequence) {
+    HallOfFame stored = With(Defaults(), {{"Anna", 4, 1}, {"Bert", 3, 1}});
+    HallOfFame expected = stored;
+    Tab tabs[2] = {{stored, stored, {}, 0}, {stored, stored, {}, 0}};
+    for (int step = 0; step < 12; ++step) {
+      Tab& tab = tabs[random() % 2];
+      const HallOfFameEntry result = pool[random() % std::size(pool)];
+      halloffame::InsertEntry(tab.table, result);
+      tab.results.push_back(result);
+      const std::vector<HallOfFameEntry> carried(
+          tab.results.begin() + static_cast<std::ptrdiff_t>(tab.knownResults), tab.results.end());
+      stored = stored == tab.known
+                   ? tab.table
+                   : halloffame::MergeTabResults(stored, tab.known, tab.table, &carried);
+      tab.table = tab.known = stored;
+      tab.knownResults = tab.results.size();
+      for (const HallOfFameEntry& made : carried) halloffame::InsertEntry(expected, made);
+      ASSERT_EQ(stored, expected) << "sequence " << sequence << ", step " << step;
+    }
+  }
 }
 
 }  // namespace

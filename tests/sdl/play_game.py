@@ -9,9 +9,14 @@ Each click: the pointer moves, 120 ms later the button goes down, it is held 30-
 "O.K.". A click whose effect does not show within two seconds is counted as lost and
 repeated, as a player would.
 
-Usage: play_game.py PICTURE.ppm SCREEN_WIDTH SCREEN_HEIGHT (the window full-screen on it)
+Usage: play_game.py PICTURE.ppm SCREEN_WIDTH SCREEN_HEIGHT [NAME] (the window full-screen on it)
 Prints one summary line "clicks: N took effect of M" and exits 1 when any was lost.
+
+With NAME it plays to win instead: each attempt is a combination that agrees with every
+score so far, and once the game is won it types NAME at the name prompt without Enter, and
+leaves the game waiting there.
 """
+import itertools
 import random
 import subprocess
 import sys
@@ -106,6 +111,39 @@ def pins_shown(picture, row_x):
     return black, white
 
 
+def score(guess, hidden):
+    black = sum(1 for a, b in zip(guess, hidden) if a == b)
+    return black, len(set(guess) & set(hidden)) - black
+
+
+def win_and_type(name):
+    """Level I hides four different colours; every guess agrees with the scores seen."""
+    candidates = list(itertools.permutations(sorted(FIELD_X), 4))
+    for row in range(10):
+        row_x = 590 - 53 * row
+        guess = candidates[0]
+        for hole, colour in enumerate(guess):
+            click_until(FIELD_X[colour], FIELD_Y, shows(480, 445, colour),
+                        f'row {row + 1}: colour {colour}')
+            # A black peg looks like an empty hole's centre; the score tells if it went in.
+            placed = shows(row_x, HOLE_Y[hole], colour) if colour != 5 else lambda p: True
+            click_until(row_x, HOLE_Y[hole], placed, f'row {row + 1}: peg {hole + 1}')
+        # Two sets of four colours out of six share at least two: at least two pins.
+        click_until(*OK, lambda p: sum(pins_shown(p, row_x)) >= 2, f'row {row + 1}: O.K.')
+        time.sleep(0.3)
+        seen = pins_shown(read_picture(), row_x)
+        if seen[0] == 4:
+            print(f'won at attempt {row + 1}', file=sys.stderr)
+            time.sleep(1.5)
+            xdotool('type', '--delay', '120', name)
+            time.sleep(0.3)
+            return 0
+        candidates = [c for c in candidates if score(guess, c) == seen]
+        if not candidates:
+            sys.exit(f'FAIL: row {row + 1}: no combination agrees with the scores')
+    sys.exit('FAIL: not won in ten attempts')
+
+
 def main():
     # The intro waits for a key, the instructions for "Weiter".
     if not wait_until(lambda p: pixel(p, 20, 250) == RGB[7], 10):
@@ -113,6 +151,10 @@ def main():
     xdotool('key', 'Return')
     time.sleep(0.5)
     click_until(40, 14, shows(480, 445, 1), 'Weiter')
+    if len(sys.argv) > 4:
+        win_and_type(sys.argv[4])
+        print(f'clicks: {clicks - lost} took effect of {clicks}')
+        return 1 if lost else 0
     for row in range(10):
         row_x = 590 - 53 * row
         # The black field first, so that every field is clicked and every choice shows.

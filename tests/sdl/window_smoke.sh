@@ -176,6 +176,19 @@ python3 "$here/play_game.py" "$work/picture.ppm" "$screen_width" "$screen_height
 expect_regular_end "close button after a whole game"
 echo "ok: a whole game at a person's timing, $(cat "$work/played")"
 
+# ---- The terminal closed during the name entry: the shell and the kernel each send SIGHUP,
+# a few milliseconds apart. The regular end keeps the name typed so far.
+start_game
+wait_for_trace '^fullscreen$'
+python3 "$here/play_game.py" "$work/picture.ppm" "$screen_width" "$screen_height" Hupp \
+  >"$work/played" || fail "won and typed a name: $(cat "$work/played")"
+python3 -c 'import os, signal, sys, time
+os.kill(int(sys.argv[1]), signal.SIGHUP); time.sleep(0.006); os.kill(int(sys.argv[1]), signal.SIGHUP)' \
+  "$game"
+expect_regular_end "two SIGHUPs during the name entry"
+grep -q Hupp "$work/run/Fames.wdh" || fail "two SIGHUPs during the name entry: the name was lost"
+echo "ok: two SIGHUPs 6 ms apart during the name entry, the name saved"
+
 # ---- Started in a window with a data directory: not full-screen, the title and the
 # icon set, and the Hall of Fame (and nothing else) in the data directory.
 # (This window manager shows every window at the full screen size, so the state tells.)

@@ -513,6 +513,9 @@ mergeInto(LibraryManager.library, {
     database: null,
     // The file as this tab knows it stored: the table the game's file descends from.
     known: null,
+    // How many of the game's results that table holds; the later ones are carried into the
+    // merge, since a table cannot show a result equal to the entry it pushed out.
+    knownResults: 0,
     // A tab's saves that are not stored yet wait in localStorage (written at once, even
     // while the page goes or just before the browser dies); the next visit stores them.
     journalPrefix: 'kolorix-unsaved-',
@@ -579,7 +582,10 @@ mergeInto(LibraryManager.library, {
       if (!storage.adopted.length) return;
       var now = storage.fileBytes();
       storage.adopted.forEach(function(save) {
-        now = storage.merge(now, storage.decode(save.earlier), storage.decode(save.now));
+        // Saves kept before results were carried have none: the merge finds them again.
+        var results = save.results === undefined ? null
+                                                 : storage.decode(save.results) || new Uint8Array(0);
+        now = storage.merge(now, storage.decode(save.earlier), storage.decode(save.now), results);
       });
       storage.adopted = [];
       FS.writeFile(storage.path, now);
@@ -597,7 +603,10 @@ mergeInto(LibraryManager.library, {
       var now = storage.fileBytes();
       if (!now) return;
       var earlier = storage.known;
-      storage.writeJournal([{earlier: storage.encode(earlier), now: storage.encode(now)}]);
+      var count = Module['_kolorix_web_result_count']();
+      var results = storage.resultsFrom(storage.knownResults);
+      storage.writeJournal([{earlier: storage.encode(earlier), now: storage.encode(now),
+                             results: storage.encode(results) || ''}]);
       storage.busy = true;
       storage.locked(function(release) {
         var finish = function() {
@@ -611,19 +620,22 @@ mergeInto(LibraryManager.library, {
         // A tab that started meanwhile took this save over and stores it.
         if (!storage.journalStands()) {
           storage.known = now;
+          storage.knownResults = count;
           finish();
           return;
         }
         storage.read(function(stored, failed) {
           // The journal stays and is stored by the next save or visit.
           if (failed) return finish();
-          var merged = storage.same(stored, earlier) ? now : storage.merge(stored, earlier, now);
+          var merged =
+              storage.same(stored, earlier) ? now : storage.merge(stored, earlier, now, results);
           storage.put(merged, function(kept) {
             if (kept) {
               storage.removeJournal();
               KolorixPage.status.saves++;
               // The game goes on from the merged table, unless it wrote again meanwhile.
               var current = storage.fileBytes();
+              storage.knownResults = count;
               if (storage.same(current, now)) {
                 if (!storage.same(merged, now)) FS.writeFile(storage.path, merged);
                 storage.known = merged;
@@ -710,9 +722,10 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    // The stored table with the results of `earlier` -> `now` inserted, by the game's rule.
-    merge: function(stored, earlier, now) {
-      var tables = [stored, earlier, now];
+    // The stored table with `results` (records), or without them the results of `earlier` ->
+    // `now`, inserted by the game's rule.
+    merge: function(stored, earlier, now, results) {
+      var tables = [stored, earlier, now, results];
       var size = 0;
       tables.forEach(function(bytes) { size += bytes ? bytes.length : 0; });
       var memory = _malloc(size + 2580);
@@ -724,10 +737,21 @@ mergeInto(LibraryManager.library, {
       });
       var length = Module['_kolorix_web_merge_results'](
           places[0], stored ? stored.length : 0, places[1], earlier ? earlier.length : 0,
-          places[2], now ? now.length : 0, at);
+          places[2], now ? now.length : 0, places[3], results ? results.length : -1, at);
       var merged = HEAPU8.slice(at, at + length);
       _free(memory);
       return merged;
+    },
+
+    // The game's results from number `first` on, as records.
+    resultsFrom: function(first) {
+      var count = Module['_kolorix_web_result_count']() - first;
+      if (count <= 0) return new Uint8Array(0);
+      var memory = _malloc(count * 258);
+      var written = Module['_kolorix_web_results_from'](first, memory);
+      var records = HEAPU8.slice(memory, memory + written * 258);
+      _free(memory);
+      return records;
     },
 
     fileBytes: function() {
