@@ -175,7 +175,8 @@ int WriteAndReadBack(platform::RecordFile& file, const std::vector<std::uint8_t>
 Replacement Confirmed(const std::string& target, const std::vector<std::uint8_t>& bytes) {
   FileContents now;
   if (!ReadWholeFile(target, now)) return Failed(true);
-  if (now.bytes.size() >= bytes.size() && std::equal(bytes.begin(), bytes.end(), now.bytes.begin())) {
+  if (now.bytes.size() >= bytes.size() &&
+      std::equal(bytes.begin(), bytes.end(), now.bytes.begin())) {
     return {Outcome::replaced, true, {}};
   }
   return Changed(false, std::move(now));
@@ -195,17 +196,18 @@ Replacement RewriteInPlace(const std::string& target, const std::vector<std::uin
   if (Finish(file, WriteAndReadBack(file, bytes)) == 0) return Confirmed(target, bytes);
   // Whatever the rewrite left, the old bytes go back; if even that fails, the caller reads
   // the file to learn what it holds.
-  bool restored = false;
-  if (whole && file.OpenExisting(target, static_cast<int>(bytes.size())) == 0) {
-    restored = Finish(file, WriteAndReadBack(file, old.bytes)) == 0;
-  } else if (!whole) {
+  if (whole) {
+    if (file.OpenExisting(target, static_cast<int>(bytes.size())) == 0) {
+      Finish(file, WriteAndReadBack(file, old.bytes));
+    }
+  } else if (!old.bytes.empty()) {
     platform::RecordFile shorter;
-    restored = old.bytes.empty() ||
-               (shorter.OpenExisting(target, static_cast<int>(old.bytes.size())) == 0 &&
-                Finish(shorter, WriteAndReadBack(shorter, old.bytes)) == 0);
-    restored = restored && platform::ResizeFile(target, static_cast<long long>(old.bytes.size())) == 0;
+    if (shorter.OpenExisting(target, static_cast<int>(old.bytes.size())) == 0) {
+      Finish(shorter, WriteAndReadBack(shorter, old.bytes));
+    }
   }
-  return Failed(!restored);
+  if (!whole) platform::ResizeFile(target, static_cast<long long>(old.bytes.size()));
+  return Failed();
 }
 
 }  // namespace
@@ -241,7 +243,8 @@ bool ReadWholeFile(const std::string& name, FileContents& contents) {
 
 Replacement ReplaceFile(const std::string& name, const std::vector<std::uint8_t>& bytes,
                         int recordSize, const std::function<bool(const FileContents&)>& asMerged) {
-  if (recordSize <= 0 || bytes.empty() || bytes.size() % static_cast<std::size_t>(recordSize) != 0) {
+  if (recordSize <= 0 || bytes.empty() ||
+      bytes.size() % static_cast<std::size_t>(recordSize) != 0) {
     return Failed();
   }
   if (!MayReplace(name)) return Failed();

@@ -78,8 +78,9 @@ std::string SavesInProgress(const std::string& directory) {
   std::string seen;
   for (const std::string& name : platform::NamesIn(directory)) {
     if (name.rfind(kFileName, 0) != 0) continue;
-    const std::string path = directory == "." ? name : directory + "/" + name;
-    seen += name + ":" + std::to_string(platform::AttributesOf(path).size) + ";";
+    const std::string path = directory == "." ? name : (directory + "/").append(name);
+    seen.append(name).append(":");
+    seen.append(std::to_string(platform::AttributesOf(path).size)).append(";");
   }
   return seen;
 }
@@ -109,7 +110,8 @@ void Saved(const HallOfFame& table) {
 bool FileHolds(const std::vector<std::uint8_t>& bytes) {
   FileContents contents;
   const std::string target = platform::FileBehind(kFileName);
-  return !target.empty() && ReadWholeFile(target, contents) && contents.bytes.size() >= bytes.size() &&
+  return !target.empty() && ReadWholeFile(target, contents) &&
+         contents.bytes.size() >= bytes.size() &&
          std::equal(bytes.begin(), bytes.end(), contents.bytes.begin());
 }
 
@@ -177,8 +179,8 @@ bool WriteTable() {
     // save's table, which stood in the file for a while. The file holds it, or this save's own
     // table where the swap already put that in its place.
     const HallOfFame other = TableIn(replacement.found);
-    table = CarriesThisRunsResults(other, written) ? other
-                                                   : MergeResults(other, state.unsavedResults);
+    table =
+        CarriesThisRunsResults(other, written) ? other : MergeResults(other, state.unsavedResults);
     base = replacement.placed ? written : other;
   }
   return false;

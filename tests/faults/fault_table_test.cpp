@@ -17,8 +17,8 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,9 +44,9 @@
 #include "platform/services.h"
 #include "shell/program.h"
 #include "support/failing_files.h"
-#include "support/scripted_game.h"
 #include "support/scratch_directory.h"
 #include "support/screen_text.h"
+#include "support/scripted_game.h"
 #include "support/users.h"
 
 namespace {
@@ -610,13 +610,7 @@ pid_t StartPlayer(const Player& player) {
   return pid;
 }
 
-// "ok", or how the player's process ended.
-std::string EndOf(pid_t pid) {
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) return "lost";
-  if (WIFEXITED(status)) return WEXITSTATUS(status) == 0 ? "ok" : "exit 1";
-  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? "killed" : "signal";
-}
+using testsupport::EndOf;
 
 struct KeptCase {
   const char* title;

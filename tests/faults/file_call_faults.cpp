@@ -15,6 +15,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -109,6 +110,19 @@ void Remember(int fd, const std::string& role) {
   if (fd >= 0 && !role.empty()) Current().files[fd] = role;
 }
 
+// An open of `path` by `call`, failing where the fault says so; the new descriptor is
+// remembered with what it is to the game.
+int Opened(const char* path, const std::function<int()>& call) {
+  const std::string role = RoleOf(path);
+  if (const int error = ErrorFor("open", role); error != 0) {
+    errno = error;
+    return -1;
+  }
+  const int fd = call();
+  Remember(fd, role);
+  return fd;
+}
+
 void SleepForSync() {
   if (Current().syncDelayMs > 0) ::usleep(static_cast<useconds_t>(Current().syncDelayMs) * 1000);
 }
@@ -148,44 +162,38 @@ using filecalls::ErrorFor;
 using filecalls::Next;
 using filecalls::RoleOf;
 
-#define KOLORIX_FAIL_WITH(call, role, failed)              \
-  do {                                                     \
+#define KOLORIX_FAIL_WITH(call, role, failed)                 \
+  do {                                                        \
     if (const int error = ErrorFor(call, role); error != 0) { \
-      errno = error;                                       \
-      return failed;                                       \
-    }                                                      \
+      errno = error;                                          \
+      return failed;                                          \
+    }                                                         \
   } while (false)
 
 extern "C" {
 
+// The mode argument of open and openat is there only when a file may be created.
+#define KOLORIX_MODE_ARGUMENT(flags, mode)           \
+  if (((flags) & (O_CREAT | O_TMPFILE)) != 0) {      \
+    va_list args;                                    \
+    va_start(args, flags);                           \
+    (mode) = static_cast<mode_t>(va_arg(args, int)); \
+    va_end(args);                                    \
+  }
+
 int open(const char* path, int flags, ...) {
   mode_t mode = 0;
-  if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
-    va_list args;
-    va_start(args, flags);
-    mode = static_cast<mode_t>(va_arg(args, int));
-    va_end(args);
-  }
-  const std::string role = RoleOf(path);
-  KOLORIX_FAIL_WITH("open", role, -1);
-  const int fd = Next<int (*)(const char*, int, ...)>("open")(path, flags, mode);
-  filecalls::Remember(fd, role);
-  return fd;
+  KOLORIX_MODE_ARGUMENT(flags, mode)
+  return filecalls::Opened(
+      path, [&] { return Next<int (*)(const char*, int, ...)>("open")(path, flags, mode); });
 }
 
 int openat(int dir, const char* path, int flags, ...) {
   mode_t mode = 0;
-  if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
-    va_list args;
-    va_start(args, flags);
-    mode = static_cast<mode_t>(va_arg(args, int));
-    va_end(args);
-  }
-  const std::string role = RoleOf(path);
-  KOLORIX_FAIL_WITH("open", role, -1);
-  const int fd = Next<int (*)(int, const char*, int, ...)>("openat")(dir, path, flags, mode);
-  filecalls::Remember(fd, role);
-  return fd;
+  KOLORIX_MODE_ARGUMENT(flags, mode)
+  return filecalls::Opened(path, [&] {
+    return Next<int (*)(int, const char*, int, ...)>("openat")(dir, path, flags, mode);
+  });
 }
 
 std::FILE* fopen(const char* path, const char* mode) {
@@ -209,7 +217,7 @@ std::FILE* fdopen(int fd, const char* mode) {
 std::size_t fread(void* data, std::size_t size, std::size_t count, std::FILE* file) {
   KOLORIX_FAIL_WITH("read", RoleOf(file), 0);
   return Next<std::size_t (*)(void*, std::size_t, std::size_t, std::FILE*)>("fread")(data, size,
-                                                                                   count, file);
+                                                                                     count, file);
 }
 
 std::size_t fwrite(const void* data, std::size_t size, std::size_t count, std::FILE* file) {

@@ -129,12 +129,7 @@ pid_t Start(Game game) {
   return pid;
 }
 
-std::string EndOf(pid_t pid) {
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) return "lost";
-  if (WIFEXITED(status)) return WEXITSTATUS(status) == 0 ? "ok" : "exit 1";
-  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? "killed" : "signal";
-}
+using testsupport::EndOf;
 
 // The calls of one game without faults.
 std::vector<std::string> CallsOf(const Scenario& scenario, const fs::path& list) {
@@ -192,7 +187,7 @@ std::string Describe(const Trial& trial) {
 struct Expected {
   bool mayLoseA = false;  // the fault never let go, or the game was killed
   bool bPlayed = false;
-  std::string table = kFames;             // through a link, the file it points to
+  std::string table = kFames;            // through a link, the file it points to
   std::vector<std::string> others = {};  // what else the directory holds, sorted
 };
 
@@ -355,7 +350,8 @@ TEST(SavePath, EveryFaultAtEveryCallKeepsEveryResult) {
   std::vector<Trial> trials = AllTrials(scratch.path());
   // KOLORIX_TRIALS="inPlace, call 12" runs only the trials whose description holds the text.
   if (const char* only = std::getenv("KOLORIX_TRIALS")) {
-    std::erase_if(trials, [only](const Trial& t) { return Describe(t).find(only) == std::string::npos; });
+    std::erase_if(trials,
+                  [only](const Trial& t) { return Describe(t).find(only) == std::string::npos; });
   }
   std::printf("Trying %zu fault points\n", trials.size());
   std::fflush(stdout);
@@ -375,10 +371,10 @@ using filecalls::Fault;
 
 struct ClassCase {
   const char* title;
-  std::function<void()> arrange = [] {};  // in the directory, the old table already there
+  std::function<void()> arrange = [] {};    // in the directory, the old table already there
   std::function<void()> inTheGame = [] {};  // in the game's process, before it starts
   std::function<void(int)> atThePrompt = [](int) {};
-  int tries = 1;  // runs, each told its number
+  int tries = 1;                 // runs, each told its number
   bool secondGameFirst = false;  // another game saves after this one loaded, before it saves
   Expected expected = {};
 };

@@ -3,10 +3,14 @@
 // the name entry, the end.
 #pragma once
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -112,6 +116,14 @@ inline bool RunScripted(CountingDevice& device, Script& script) {
   } catch (const platform::InputExhausted&) {
     return false;
   }
+}
+
+// "ok", or how the game's process ended.
+inline std::string EndOf(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return "lost";
+  if (WIFEXITED(status)) return WEXITSTATUS(status) == 0 ? "ok" : "exit 1";
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? "killed" : "signal";
 }
 
 // From the main screen: the four hidden colours, read from the game's state, plugged into the
