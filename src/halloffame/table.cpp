@@ -191,6 +191,7 @@ bool WriteTable() {
 void ClearHallOfFame() {
   for (HallOfFameEntry& entry : hallOfFame) entry = HallOfFameEntry{"", 0, 0};
   State().unsavedResults.clear();
+  State().runResults.clear();
 }
 
 void LoadHallOfFame() {
