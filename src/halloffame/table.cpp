@@ -50,12 +50,17 @@ FileState& State() {
 
 enum class Reading { read, absent, failed };
 
-// The table in the file, defaults applied. A file copied from a DOS disk may carry its name
-// in other letter case. A read that fails is a failure, never a shorter table.
+// The table's file as it is named now: a file copied from a DOS disk may carry its name in
+// other letter case, and is read and saved under that name.
+std::string TableFileName() {
+  return platform::ExistingNameIgnoringCase(kFileName);
+}
+
+// The table in the file, defaults applied. A read that fails is a failure, never a shorter
+// table.
 Reading ReadTable(HallOfFame& table) {
   platform::RecordFile file;
-  const std::string name = platform::ExistingNameIgnoringCase(kFileName);
-  if (const int opened = file.OpenExisting(name, kRecordSize); opened != 0) {
+  if (const int opened = file.OpenExisting(TableFileName(), kRecordSize); opened != 0) {
     return opened == ENOENT ? Reading::absent : Reading::failed;
   }
   std::vector<std::uint8_t> record;
@@ -69,15 +74,17 @@ Reading ReadTable(HallOfFame& table) {
 }
 
 std::string LockedDirectory() {
-  const std::string target = platform::FileBehind(kFileName);
-  return platform::DirectoryOf(target.empty() ? kFileName : target);
+  const std::string name = TableFileName();
+  const std::string target = platform::FileBehind(name);
+  return platform::DirectoryOf(target.empty() ? name : target);
 }
 
 // The table's files in the directory with their sizes: what changes while a save runs.
 std::string SavesInProgress(const std::string& directory) {
+  const std::string table = platform::BaseNameOf(TableFileName());
   std::string seen;
   for (const std::string& name : platform::NamesIn(directory)) {
-    if (name.rfind(kFileName, 0) != 0) continue;
+    if (name.rfind(table, 0) != 0) continue;
     const std::string path = directory == "." ? name : (directory + "/").append(name);
     seen.append(name).append(":");
     seen.append(std::to_string(platform::AttributesOf(path).size)).append(";");
@@ -109,7 +116,7 @@ void Saved(const HallOfFame& table) {
 // all, and its results must then not be merged in a second time.
 bool FileHolds(const std::vector<std::uint8_t>& bytes) {
   FileContents contents;
-  const std::string target = platform::FileBehind(kFileName);
+  const std::string target = platform::FileBehind(TableFileName());
   return !target.empty() && ReadWholeFile(target, contents) &&
          contents.bytes.size() >= bytes.size() &&
          std::equal(bytes.begin(), bytes.end(), contents.bytes.begin());
@@ -164,7 +171,7 @@ bool WriteTable() {
       return !found.exists || TableIn(found) == base;
     };
     const std::vector<std::uint8_t> bytes = EncodeTable(table);
-    const Replacement replacement = ReplaceFile(kFileName, bytes, kRecordSize, asMerged);
+    const Replacement replacement = ReplaceFile(TableFileName(), bytes, kRecordSize, asMerged);
     const HallOfFame written = DecodeTable(bytes.data(), bytes.size());
     switch (replacement.outcome) {
       case Replacement::Outcome::replaced:
@@ -199,7 +206,7 @@ void LoadHallOfFame() {
     const platform::DirectoryLock lock = LockTheFile();
     // Only under the lock: a game that gave up waiting for it must not take a stopped game's
     // files, which that game still reads when it goes on, for abandoned ones.
-    if (lock.Held()) RemoveAbandonedTemporaryFiles(kFileName);
+    if (lock.Held()) RemoveAbandonedTemporaryFiles(TableFileName());
     HallOfFame loaded = hallOfFame;
     if (ReadTable(loaded) == Reading::read) {
       hallOfFame = loaded;

@@ -248,7 +248,7 @@ TEST_F(FamesFileTest, LoadFollowsClearSoStaleSlotsDoNotSurvive) {
 }
 
 // "Fames.wdh" found in another letter case, as a file copied from a DOS disk often is.
-TEST_F(FamesFileTest, CapitalsAreLoadedSilentlyAndTheSaveWritesTheUsualName) {
+TEST_F(FamesFileTest, CapitalsAreLoadedSilentlyAndSavedUnderTheirOwnName) {
   WriteBytes("FAMES.WDH", RecordBytes("Dos", 3, 2));
   halloffame::LoadHallOfFame();
   EXPECT_EQ(hallOfFame[0].name, "Dos");
@@ -256,8 +256,8 @@ TEST_F(FamesFileTest, CapitalsAreLoadedSilentlyAndTheSaveWritesTheUsualName) {
   EXPECT_TRUE(FileTones().empty());
 
   halloffame::SaveHallOfFame();
-  EXPECT_EQ(fs::file_size(kFile), 2580u);
-  EXPECT_EQ(fs::file_size("FAMES.WDH"), 258u) << "the copy from the disk stays as it was";
+  EXPECT_EQ(fs::file_size("FAMES.WDH"), 2580u) << "the table keeps the name it came with";
+  EXPECT_EQ(testsupport::NamesStartingWith(""), std::vector<std::string>{"FAMES.WDH"});
   halloffame::ClearHallOfFame();
   halloffame::LoadHallOfFame();
   EXPECT_EQ(hallOfFame[0].name, "Dos");
