@@ -137,6 +137,8 @@ void ShowNoRoomMessage() {
 }  // namespace
 
 void ShowHallOfFame() {
+  // Another running game may have saved a result since this one last read the file.
+  RefreshHallOfFame();
   platform::HidePointer();
   // Owned here, so leaving by any way (a quit request included) puts the board back and
   // deletes the window's temporary files.

@@ -230,6 +230,15 @@ void StoreHallOfFame() {
   if (WriteTable()) platform::FilesChanged();
 }
 
+void RefreshHallOfFame() {
+  FileState& state = State();
+  const platform::DirectoryLock lock = LockTheFile();
+  HallOfFame now;
+  if (ReadTable(now) != Reading::read || now == state.lastSeen) return;
+  state.lastSeen = now;
+  hallOfFame = MergeResults(now, state.unsavedResults);
+}
+
 void InsertEntry(HallOfFame& table, const HallOfFameEntry& entry) {
   std::size_t place = 0;
   while (place < table.size() && table[place].attempts < entry.attempts) ++place;

@@ -18,6 +18,10 @@ void SaveHallOfFame();
 // Writes the table to the file at once, leaving the screen alone: a result is kept even if
 // the run never reaches its end. A failure is silent; the end's save tries again.
 void StoreHallOfFame();
+// Reads the file again, under the lock, and enters this run's results not saved yet into what
+// it holds: the Hall of Fame window then shows what other running games saved meanwhile. A
+// file that cannot be read, or that is as this run last saw it, leaves the table as it is.
+void RefreshHallOfFame();
 
 // Inserts a result: before the first entry with as many attempts or more, the level not
 // counting; a result worse than all ten is not inserted.

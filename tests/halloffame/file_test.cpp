@@ -476,6 +476,23 @@ TEST_P(FailedSaveTest, KeepsTheOldFileLeavesNoTemporaryFileAndSoundsTheLongTone)
 INSTANTIATE_TEST_SUITE_P(Faults, FailedSaveTest, ::testing::ValuesIn(kFailedSaves),
                          [](const auto& info) { return std::string(info.param.title); });
 
+// Another running game saved meanwhile: reading the file again gives its table with this
+// run's result not saved yet entered, and the next save writes exactly that.
+TEST_F(FamesFileTest, RefreshEntersThisRunsResultIntoAnotherGamesTable) {
+  WriteBytes(kFile, RecordBytes("Alt", 5, 1));
+  halloffame::LoadHallOfFame();
+  halloffame::AddResult(hallOfFame, {"Anna", 3, 1});
+  WriteBytes(kFile, Concat({RecordBytes("Bert", 2, 1), RecordBytes("Alt", 5, 1)}));
+  halloffame::RefreshHallOfFame();
+  EXPECT_EQ(hallOfFame[0].name, "Bert");
+  EXPECT_EQ(hallOfFame[1].name, "Anna");
+  EXPECT_EQ(hallOfFame[2].name, "Alt");
+  const halloffame::HallOfFame shown = hallOfFame;
+  halloffame::SaveHallOfFame();
+  const Bytes saved = ReadBytes(kFile);
+  EXPECT_EQ(halloffame::DecodeTable(saved.data(), saved.size()), shown);
+}
+
 TEST_F(FamesFileTest, SavedFileKeepsThePermissionsOfTheFileItReplaces) {
   namespace fs = std::filesystem;
   halloffame::SaveHallOfFame();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "halloffame/record.h"
 #include "halloffame/table.h"
 #include "platform/font_data.h"
 #include "platform/graphics.h"
@@ -274,6 +275,20 @@ TEST_F(HallOfFameScreenTest, EntriesShowNameAttemptsAndKnownLevelsOnly) {
     EXPECT_EQ(CountInSnapshot(kX + 288, kY + top + 3, kX + 334, kY + top + 19, 7), 47 * 17) << row;
   }
   EXPECT_TRUE(platform::Screen() == before);
+}
+
+// Another running game saved a result after this one loaded: the window shows it.
+TEST_F(HallOfFameScreenTest, OpeningShowsWhatAnotherGameSavedMeanwhile) {
+  halloffame::HallOfFame other = halloffame::hallOfFame;
+  other[0] = {"Zweites Spiel", 2, 1};
+  const std::vector<std::uint8_t> bytes = halloffame::EncodeTable(other);
+  std::ofstream("Fames.wdh", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  Run(ClickOk(100));
+  ASSERT_TRUE(snapshot);
+  EXPECT_EQ(ReadSnapshotLine(*snapshot, kX + 40, RowCentre(1), 13, 0), "Zweites Spiel");
+  EXPECT_EQ(halloffame::hallOfFame, other);
 }
 
 TEST_F(HallOfFameScreenTest, OnlyALeftClickOnOkClosesAndKeysStayWaiting) {
