@@ -741,9 +741,10 @@ class ResultsKept : public ::testing::TestWithParam<KeptCase> {
 
 TEST_P(ResultsKept, EveryResultEnteredIsInTheWholeFile) {
   const KeptCase& c = GetParam();
-  // Other users' games, and files handed to them, need root.
-  const bool otherUsers = std::any_of(c.players.begin(), c.players.end(),
-                                      [](const Player& player) { return player.user != 0; });
+  // Other users' games, and files handed to them, need root (or to be that user already).
+  const bool otherUsers = std::any_of(c.players.begin(), c.players.end(), [](const Player& player) {
+    return player.user != 0 && player.user != ::geteuid();
+  });
   if (otherUsers && ::geteuid() != 0) {
     GTEST_SKIP() << "only root can give files to other users and play as them";
   }
