@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -205,15 +206,15 @@ DirectoryLock::DirectoryLock(const std::string& directory, int waitMs,
   const auto start = Clock::now();
   const auto last = start + std::chrono::milliseconds(std::max(waitMs, longestWaitMs));
   auto deadline = start + std::chrono::milliseconds(waitMs);
-  std::string seen = progress ? progress() : std::string();
+  // Looked at only while waiting: an uncontended lock costs no directory listing.
+  std::optional<std::string> seen;
   while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     const auto now = Clock::now();
     if (progress) {
-      if (std::string news = progress(); news != seen) {
-        seen = std::move(news);
-        deadline = std::min(last, now + std::chrono::milliseconds(waitMs));
-      }
+      std::string news = progress();
+      if (seen && news != *seen) deadline = std::min(last, now + std::chrono::milliseconds(waitMs));
+      seen = std::move(news);
     }
     if ((error != EWOULDBLOCK && error != EINTR) || now >= deadline) {
       ::close(fd_);
