@@ -8,13 +8,17 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <utility>
 
 #include "platform/arrow_pointer.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/machine_resources.h"
 #include "platform/picture_output.h"
+#include "platform/cp437.h"
+#include "platform/sdl/application_identity.h"
 #include "platform/sdl/display_connection.h"
+#include "platform/sdl/failure_notice.h"
 #include "platform/sdl/key_mapping.h"
 #include "platform/sdl/terminal.h"
 #include "platform/sdl/video_driver_choice.h"
@@ -132,6 +136,7 @@ DisplayKind WindowDevice::DetectDisplay() {
   // Our own handlers turn SIGINT and SIGTERM into the regular end, in text mode too.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (!videoUp_) {
+    NameTheApplication();
     ChooseVideoDrivers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return DisplayKind::none;
     if (!ShowsOnScreen(SDL_GetCurrentVideoDriver())) {
@@ -475,10 +480,22 @@ std::int64_t WindowDevice::FreeHeapBytes() {
 
 void WindowDevice::WriteTextLine(std::string_view cp437) {
   WriteTerminalLine(cp437);
+  textScreen_ += ToUtf8(cp437) + '\n';
 }
 
 std::string WindowDevice::ReadTextLine() {
+  // With a display there, the message shows in a box too: closing it is the Enter it asks
+  // for, since a game started from a menu has no terminal to press Enter in.
+  if (ShowNotice(std::exchange(textScreen_, {}))) return {};
   return ReadTerminalLine([this] { return QuitRequested(); });
+}
+
+bool WindowDevice::ShowNotice(const std::string& utf8) {
+  if (!videoUp_ || utf8.empty() || DisplayConnectionLost()) return false;
+  std::string traced = "notice";
+  for (char c : utf8) traced += c == '\n' ? ' ' : c;
+  Trace(traced);
+  return ShowFailureNotice(utf8);
 }
 
 bool WindowDevice::PresentWanted() const {

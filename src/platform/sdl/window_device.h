@@ -42,6 +42,10 @@ class WindowDevice final : public Device {
   void WriteTextLine(std::string_view cp437) override;
   std::string ReadTextLine() override;
 
+  // Why the game cannot start, in a message box while a display is there; waits until the
+  // box is closed. False when there is no display to show it on.
+  bool ShowNotice(const std::string& utf8);
+
  private:
   void PumpAndPresent();
   void PumpEvents();
@@ -105,6 +109,8 @@ class WindowDevice final : public Device {
   // and the picture rectangle); KOLORIX_TRACE_PICTURE a PPM file of each presented picture.
   std::FILE* trace_ = nullptr;
   std::string picturePath_;
+  // The text screen's lines since the last line read, for the notice that shows them.
+  std::string textScreen_;
 };
 
 }  // namespace platform::sdl
