@@ -69,6 +69,8 @@ class WindowDevice final : public Device {
   void Trace(const std::string& line);
 
   void DestroyWindow();
+  bool ShowNoticePicture(const std::string& utf8);
+  void WaitUntilDismissed();
 
   bool videoUp_ = false;
   SDL_Window* window_ = nullptr;
