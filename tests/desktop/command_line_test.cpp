@@ -64,8 +64,9 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // Columns of a UTF-8 line: one for each character.
 std::size_t Columns(const std::string& line) {
-  return static_cast<std::size_t>(std::count_if(
-      line.begin(), line.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  return static_cast<std::size_t>(std::count_if(line.begin(), line.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
 }
 
 std::vector<std::string> Names(const fs::path& directory) {

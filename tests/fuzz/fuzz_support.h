@@ -86,8 +86,7 @@ inline void RemoveStaleScratchDirectories(const std::filesystem::path& base) {
 // temporary directory (TMPDIR).
 inline std::filesystem::path ScratchParent() {
   std::error_code error;
-  if (std::filesystem::is_directory("/dev/shm", error) &&
-      ::access("/dev/shm", W_OK | X_OK) == 0) {
+  if (std::filesystem::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK | X_OK) == 0) {
     return "/dev/shm";
   }
   return std::filesystem::temp_directory_path(error);

@@ -12,11 +12,11 @@
 #include <utility>
 
 #include "platform/arrow_pointer.h"
+#include "platform/cp437.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/machine_resources.h"
 #include "platform/picture_output.h"
-#include "platform/cp437.h"
 #include "platform/sdl/application_identity.h"
 #include "platform/sdl/display_connection.h"
 #include "platform/sdl/failure_notice.h"
