@@ -6,6 +6,8 @@ namespace shell {
 namespace {
 
 constexpr std::string_view kDataDirOption = "--data-dir";
+// Two places for the same files: which one was meant cannot be guessed.
+constexpr const char* kConflict = "options '--data-dir' and '--user-data' exclude each other";
 
 }  // namespace
 
@@ -33,8 +35,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (argument == "--window") {
       line.startInWindow = true;
     } else if (argument == "--user-data") {
+      if (line.dataPlace == DataPlace::givenDirectory) return wrong(kConflict);
       line.dataPlace = DataPlace::userData;
     } else if (argument == kDataDirOption || argument.starts_with("--data-dir=")) {
+      if (line.dataPlace == DataPlace::userData) return wrong(kConflict);
       std::string directory;
       if (argument == kDataDirOption) {
         if (i + 1 == arguments.size()) return wrong("option '--data-dir' needs a directory");

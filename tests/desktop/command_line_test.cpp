@@ -80,6 +80,7 @@ std::vector<std::string> Names(const fs::path& directory) {
 
 const std::string kDashes(78, '-');
 const std::string kUsage = "Usage: kolorix [--window] [--data-dir DIR | --user-data]";
+const std::string kExclusive = "kolorix: options '--data-dir' and '--user-data' exclude each other";
 
 class CommandLineTest : public ::testing::Test {
  protected:
@@ -118,6 +119,9 @@ TEST_F(CommandLineTest, ExitStatusAndFirstLinePrinted) {
       {{"--", "--help"}, 2, "", "kolorix: unexpected argument '--help'"},
       {{"--data-dir"}, 2, "", "kolorix: option '--data-dir' needs a directory"},
       {{"--data-dir="}, 2, "", "kolorix: option '--data-dir' needs a directory"},
+      {{"--data-dir", "d", "--user-data"}, 2, "", kExclusive},
+      {{"--user-data", "--data-dir=d"}, 2, "", kExclusive},
+      {{"--user-data", "--window", "--data-dir", "d"}, 2, "", kExclusive},
       // Only the hardware message: no line of a library's before it.
       {{}, 1, kDashes, ""},
       {{"--"}, 1, kDashes, ""},
@@ -127,6 +131,8 @@ TEST_F(CommandLineTest, ExitStatusAndFirstLinePrinted) {
       {{"--data-dir=new/sub"}, 1, kDashes, ""},
       {{"--data-dir", "a-file"}, 1, kDashes, ""},
       {{"--user-data"}, 1, kDashes, ""},
+      {{"--user-data", "--user-data"}, 1, kDashes, ""},
+      {{"--data-dir", "a", "--data-dir", "b"}, 1, kDashes, ""},
   };
   for (const Case& c : cases) {
     std::string shown;
