@@ -254,4 +254,15 @@ TEST_F(CommandLineTest, UserDataFollowsTheBaseDirectoryRules) {
   }
 }
 
+// A start on a display with SDL's own choice of sound: on a machine without a sound card
+// (a build machine, a virtual one) the sound library's complaints stay off the terminal.
+TEST_F(CommandLineTest, TheTerminalStaysCleanWhateverTheSoundHardware) {
+  const Outcome outcome = RunGame(
+      {"--user-data"}, "HOME=" + fs::absolute("home").string() + " SDL_VIDEODRIVER=offscreen",
+      "timeout --preserve-status -s TERM 1");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.out, "");
+}
+
 }  // namespace
