@@ -12,6 +12,7 @@
 #                            $work/stderr; sets $game (the command must exec the game)
 #   trace_shows REGEX [S]    waits up to S seconds (10) for a trace line matching REGEX;
 #                            status 1 when none came
+#   fail MESSAGE             says what failed, with the game's trace and errors; exits 1
 # The caller checks beforehand that Xvfb and matchbox-window-manager are installed.
 
 work=$(mktemp -d)
@@ -63,4 +64,11 @@ trace_shows() {
     sleep 0.1
   done
   return 1
+}
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$work/trace" ] && { echo "--- trace" >&2; cat "$work/trace" >&2; }
+  [ -f "$work/stderr" ] && { echo "--- the game's errors" >&2; cat "$work/stderr" >&2; }
+  exit 1
 }

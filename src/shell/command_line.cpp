@@ -9,6 +9,14 @@ constexpr std::string_view kDataDirOption = "--data-dir";
 // Two places for the same files: which one was meant cannot be guessed.
 constexpr const char* kConflict = "options '--data-dir' and '--user-data' exclude each other";
 
+// The directory of `--data-dir DIR` or `--data-dir=DIR` at arguments[i], moving i past a
+// separate DIR; empty when there is none.
+std::string DataDirectoryArgument(const std::vector<std::string>& arguments, std::size_t& i) {
+  const std::string& argument = arguments[i];
+  if (argument != kDataDirOption) return argument.substr(kDataDirOption.size() + 1);
+  return i + 1 < arguments.size() ? arguments[++i] : std::string();
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -39,16 +47,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       line.dataPlace = DataPlace::userData;
     } else if (argument == kDataDirOption || argument.starts_with("--data-dir=")) {
       if (line.dataPlace == DataPlace::userData) return wrong(kConflict);
-      std::string directory;
-      if (argument == kDataDirOption) {
-        if (i + 1 == arguments.size()) return wrong("option '--data-dir' needs a directory");
-        directory = arguments[++i];
-      } else {
-        directory = argument.substr(kDataDirOption.size() + 1);
-      }
-      if (directory.empty()) return wrong("option '--data-dir' needs a directory");
+      line.dataDirectory = DataDirectoryArgument(arguments, i);
+      if (line.dataDirectory.empty()) return wrong("option '--data-dir' needs a directory");
       line.dataPlace = DataPlace::givenDirectory;
-      line.dataDirectory = directory;
     } else {
       return wrong("unknown option '" + argument + "'");
     }

@@ -19,13 +19,6 @@ done
 # shellcheck source=../../scripts/xvfb-session.sh
 source "$here/../../scripts/xvfb-session.sh"
 
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/trace" ] && { echo "--- trace" >&2; cat "$work/trace" >&2; }
-  [ -f "$work/stderr" ] && { echo "--- the game's errors" >&2; cat "$work/stderr" >&2; }
-  exit 1
-}
-
 # The one window called Kolorix that is on the screen, once it has a size: its id. (xdotool
 # does not find SDL's message box by its name, which is only in UTF-8.)
 shown_box() {

@@ -21,13 +21,6 @@ done
 # shellcheck source=../../scripts/xvfb-session.sh
 source "$here/../../scripts/xvfb-session.sh"
 
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/trace" ] && { echo "--- trace" >&2; cat "$work/trace" >&2; }
-  [ -f "$work/stderr" ] && { echo "--- the game's errors" >&2; grep -v '^ALSA lib' "$work/stderr" >&2; }
-  exit 1
-}
-
 # Waits up to 10 s for a line matching $1 in the trace.
 wait_for_trace() {
   trace_shows "$1" || fail "the trace never showed '$1'"

@@ -42,8 +42,9 @@ class WindowDevice final : public Device {
   void WriteTextLine(std::string_view cp437) override;
   std::string ReadTextLine() override;
 
-  // Why the game cannot start, in a message box while a display is there; waits until the
-  // box is closed. False when there is no display to show it on.
+  // Why the game cannot start, while a display is there: in a message box, or in the game's
+  // own picture where no box can be shown; waits until the person closes it. False when
+  // there is no display to show it on.
   bool ShowNotice(const std::string& utf8);
 
  private:
