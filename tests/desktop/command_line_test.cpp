@@ -33,6 +33,8 @@ std::string Quoted(const std::string& text) {
 
 // No display at all, or SDL's offscreen one: a display that works but that nobody sees.
 const std::string kOffscreen = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy";
+// Put in front of the game's command: it ends the game with SIGTERM once it is up.
+const std::string kEndWhenShown = KOLORIX_SOURCE_DIR "/tests/desktop/end_when_shown.sh";
 
 // Runs the game in the current directory with only the given environment, and end of input
 // on stdin. `before` goes in front of the game's command (such as a timeout), `out` is where
@@ -245,8 +247,8 @@ TEST_F(CommandLineTest, UserDataFollowsTheBaseDirectoryRules) {
     SCOPED_TRACE(c.environment);
     fs::remove_all("home/.local");
     fs::remove_all("data-home");
-    const Outcome outcome = RunGame({"--user-data"}, c.environment + " " + kOffscreen,
-                                    "timeout --preserve-status -s TERM 1");
+    const Outcome outcome =
+        RunGame({"--user-data"}, c.environment + " " + kOffscreen, kEndWhenShown);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(fs::file_size(c.created + "/Fames.wdh"), 2580U);
     EXPECT_FALSE(fs::exists("relative"));
@@ -259,7 +261,7 @@ TEST_F(CommandLineTest, UserDataFollowsTheBaseDirectoryRules) {
 TEST_F(CommandLineTest, TheTerminalStaysCleanWhateverTheSoundHardware) {
   const Outcome outcome = RunGame(
       {"--user-data"}, "HOME=" + fs::absolute("home").string() + " SDL_VIDEODRIVER=offscreen",
-      "timeout --preserve-status -s TERM 1");
+      kEndWhenShown);
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err, "");
   EXPECT_EQ(outcome.out, "");
