@@ -1,52 +1,34 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a scratch copy of the source tree, checks it with lintian
-# (an error fails), installs it, runs the installed game and removes it again, checking
-# that nothing of it is left. Needs root for the installation (through sudo otherwise).
+# Builds the Debian source and binary packages from a scratch copy of the source tree (the
+# package build runs the quick test suite), checks both with lintian (every tag, pedantic
+# and experimental ones too, fails), and runs the installed game's checks
+# (debian/tests/installed-game) on the package unpacked into a scratch root. The system's
+# own installation, if there is one, is neither touched nor used; no root is needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
 work=$(mktemp -d)
-installed=0
-# Whatever ends the script, an installation of ours is not left behind for the next run.
-cleanup() {
-  [ "$installed" -eq 0 ] || $sudo dpkg --purge kolorix >/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Everything but build trees and the test run's own downloads, as a source package holds it.
 mkdir "$work/kolorix"
 tar -C . --exclude='./build*' --exclude=./.git --exclude=./tests/web/node_modules -cf - . |
   tar -C "$work/kolorix" -xf -
-echo "Building the Debian package"
-(cd "$work/kolorix" && dpkg-buildpackage -us -uc -b >"$work/build.log" 2>&1) ||
-  { tail -40 "$work/build.log" >&2; fail "dpkg-buildpackage"; }
+echo "Building the Debian packages"
+(cd "$work/kolorix" && dpkg-buildpackage -us -uc >"$work/build.log" 2>&1) ||
+  { tail -60 "$work/build.log" >&2; fail "dpkg-buildpackage"; }
 deb=$(ls "$work"/kolorix_*.deb)
-echo "ok: built $(basename "$deb")"
+echo "ok: built $(basename "$deb") and its source package"
 
 status=0
-report=$(lintian --fail-on error "$work"/kolorix_*.changes 2>&1) || status=$?
-grep -v '^running with root privileges' <<<"$report" || true
-[ "$status" -eq 0 ] || fail "lintian reports errors"
-echo "ok: lintian reports no errors"
+report=$(lintian -I -E --pedantic --fail-on error,warning,info,pedantic,experimental \
+  "$work"/kolorix_*.changes 2>&1) || status=$?
+report=$(grep -v '^running with root privileges' <<<"$report" || true)
+[ -z "$report" ] || echo "$report"
+[ "$status" -eq 0 ] && [ -z "$report" ] || fail "lintian reports tags"
+echo "ok: lintian reports nothing on the source and the binary package"
 
-if dpkg-query -W -f='${Status}' kolorix 2>/dev/null | grep -q "install ok installed"; then
-  fail "a kolorix package is installed already; remove it first"
-fi
-installed=1
-$sudo dpkg -i "$deb" >/dev/null
-files=$(dpkg-query -L kolorix)
-version=$(/usr/games/kolorix --version | head -1)
-[ "$version" = "Kolorix 1.1" ] || fail "kolorix --version: $version"
-if command -v man >/dev/null; then
-  man -w 6 kolorix >/dev/null || fail "man 6 kolorix"
-fi
-echo "ok: installed, kolorix --version says $version"
-$sudo dpkg --purge kolorix >/dev/null
-installed=0
-while read -r file; do
-  [ -d "$file" ] || [ ! -e "$file" ] || fail "$file is left after removing the package"
-done <<<"$files"
-echo "ok: removed cleanly"
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+KOLORIX_ROOT="$root" debian/tests/installed-game || fail "the installed game's checks"
+echo "ok: the package's game passes its installed checks"

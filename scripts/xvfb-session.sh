@@ -4,13 +4,15 @@
 #   $work                    a scratch directory, removed on exit along with every process
 #                            listed in $pids
 #   start_x WIDTH HEIGHT     an Xvfb screen with a window manager; sets DISPLAY, $xvfb and
-#                            $wm; status 1 when the server does not come up
+#                            $wm; status 1 when the server does not come up; the server's
+#                            font path is $xvfb_font_path when that is set
 #   stop_x                   ends the server and the window manager
 #   launch_game COMMAND...   runs the game's command in a fresh $work/run, tracing into
 #                            $work/trace, input from /dev/null, output into $work/stdout and
 #                            $work/stderr; sets $game (the command must exec the game)
 #   trace_shows REGEX [S]    waits up to S seconds (10) for a trace line matching REGEX;
 #                            status 1 when none came
+#   fail MESSAGE             says what failed, with the game's trace and errors; exits 1
 # The caller checks beforehand that Xvfb and matchbox-window-manager are installed.
 
 work=$(mktemp -d)
@@ -27,7 +29,7 @@ start_x() {
   screen_height=$2
   rm -f "$work/display"
   Xvfb -displayfd 3 -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp \
-    3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    ${xvfb_font_path:+-fp "$xvfb_font_path"} 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb=$!
   pids+=("$xvfb")
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
@@ -62,4 +64,11 @@ trace_shows() {
     sleep 0.1
   done
   return 1
+}
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$work/trace" ] && { echo "--- trace" >&2; cat "$work/trace" >&2; }
+  [ -f "$work/stderr" ] && { echo "--- the game's errors" >&2; cat "$work/stderr" >&2; }
+  exit 1
 }

@@ -6,6 +6,16 @@ namespace shell {
 namespace {
 
 constexpr std::string_view kDataDirOption = "--data-dir";
+// Two places for the same files: which one was meant cannot be guessed.
+constexpr const char* kConflict = "options '--data-dir' and '--user-data' exclude each other";
+
+// The directory of `--data-dir DIR` or `--data-dir=DIR` at arguments[i], moving i past a
+// separate DIR; empty when there is none.
+std::string DataDirectoryArgument(const std::vector<std::string>& arguments, std::size_t& i) {
+  const std::string& argument = arguments[i];
+  if (argument != kDataDirOption) return argument.substr(kDataDirOption.size() + 1);
+  return i + 1 < arguments.size() ? arguments[++i] : std::string();
+}
 
 }  // namespace
 
@@ -16,35 +26,32 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     line.problem = std::move(problem);
     return line;
   };
+  bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if (argument == "--help" || argument == "-h") {
+    if (optionsEnded || !argument.starts_with("-")) {
+      return wrong("unexpected argument '" + argument + "'");
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+    } else if (argument == "--help" || argument == "-h") {
       line.action = CommandAction::showHelp;
       return line;
-    }
-    if (argument == "--version") {
+    } else if (argument == "--version") {
       line.action = CommandAction::showVersion;
       return line;
-    }
-    if (argument == "--window") {
+    } else if (argument == "--window") {
       line.startInWindow = true;
     } else if (argument == "--user-data") {
+      if (line.dataPlace == DataPlace::givenDirectory) return wrong(kConflict);
       line.dataPlace = DataPlace::userData;
     } else if (argument == kDataDirOption || argument.starts_with("--data-dir=")) {
-      std::string directory;
-      if (argument == kDataDirOption) {
-        if (i + 1 == arguments.size()) return wrong("option '--data-dir' needs a directory");
-        directory = arguments[++i];
-      } else {
-        directory = argument.substr(kDataDirOption.size() + 1);
-      }
-      if (directory.empty()) return wrong("option '--data-dir' needs a directory");
+      if (line.dataPlace == DataPlace::userData) return wrong(kConflict);
+      line.dataDirectory = DataDirectoryArgument(arguments, i);
+      if (line.dataDirectory.empty()) return wrong("option '--data-dir' needs a directory");
       line.dataPlace = DataPlace::givenDirectory;
-      line.dataDirectory = directory;
-    } else if (argument.starts_with("-")) {
-      return wrong("unknown option '" + argument + "'");
     } else {
-      return wrong("unexpected argument '" + argument + "'");
+      return wrong("unknown option '" + argument + "'");
     }
   }
   return line;
@@ -52,25 +59,47 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
 std::string UsageText() {
   return "Usage: kolorix [--window] [--data-dir DIR | --user-data]\n"
-         "Kolorix, the code-breaking game: find four hidden coloured pegs in ten attempts.\n"
+         "Kolorix, a code-breaking game: find four hidden coloured pegs in ten attempts.\n"
          "\n"
          "  --window        start in a window instead of full-screen\n"
-         "  --data-dir DIR  keep the Hall of Fame (Fames.wdh) and the temporary window files\n"
-         "                  in DIR, created if missing, instead of the current directory\n"
+         "  --data-dir DIR  keep the Hall of Fame (Fames.wdh) and the temporary window\n"
+         "                  files in DIR, created if missing, instead of the current\n"
+         "                  directory\n"
          "  --user-data     keep them in $XDG_DATA_HOME/kolorix (~/.local/share/kolorix);\n"
          "                  the desktop menu starts the game so\n"
          "  --help          show this help and exit\n"
-         "  --version       show the version and exit\n"
+         "  --version       show the version, the licence and the fonts' origin, and exit\n"
          "\n"
          "Alt+Enter or F11 switches between full-screen and a window.\n"
-         "Exit status: 0 after a regular end, 1 when the game cannot start, 2 for a wrong\n"
-         "option.\n";
+         "Exit status: 0 after a regular end, 1 when the game cannot start, 2 for a\n"
+         "wrong option.\n"
+         "\n"
+         "Report bugs to: <" KOLORIX_BUG_ADDRESS ">\n";
 }
 
 std::string VersionText() {
+  // The Hershey licence asks that these acknowledgements travel with the font data, which
+  // the program carries.
   return "Kolorix " KOLORIX_VERSION
          "\n"
-         "License GPL-2.0-or-later: the GNU General Public License, version 2 or later.\n";
+         "Copyright (C) 2026 the Kolorix developers\n"
+         "License GPL-2.0-only: GNU GPL version 2\n"
+         "<https://www.gnu.org/licenses/old-licenses/gpl-2.0.html>.\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n"
+         "\n"
+         "The 8 x 8 font is the code page 865 console font of Debian's console-data\n"
+         "package (GPL-2), derived from the Linux kbd and console tools data.\n"
+         "\n"
+         "The Triplex and Gothic fonts are drawn from the Hershey Fonts:\n"
+         "- The Hershey Fonts were originally created by Dr. A. V. Hershey while working\n"
+         "  at the U. S. National Bureau of Standards.\n"
+         "- The format of the Font data in this distribution was originally created by\n"
+         "    James Hurt\n"
+         "    Cognition, Inc.\n"
+         "    900 Technology Park Drive\n"
+         "    Billerica, MA 01821\n"
+         "    (mit-eddie!ci-dandelion!hurt)\n";
 }
 
 }  // namespace shell

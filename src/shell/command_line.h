@@ -24,7 +24,8 @@ struct CommandLine {
   std::string problem;        // for wrongUsage: one line, without the program's name
 };
 
-// The arguments after the program's name. The last of --data-dir and --user-data counts.
+// The arguments after the program's name. --data-dir and --user-data exclude each other;
+// of several --data-dir the last counts.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // What --help prints, and what follows a wrong option on stderr.

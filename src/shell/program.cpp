@@ -170,7 +170,7 @@ void ShutDown() {
 
 }  // namespace
 
-int RunProgram() {
+int RunProgram(const std::function<bool()>& filesReady) {
   try {
     platform::SetQuitChecksEnabled(true);
     // The mouse service starts in text mode: a reset finds the driver, the pointer goes home.
@@ -178,6 +178,7 @@ int RunProgram() {
     platform::SetMousePosition(0, 0);
     platform::ClearTextScreen();
     RequireGraphicsHardware();
+    if (filesReady && !filesReady()) return 1;
     StartGraphics();
     platform::SetUrgentEnd(&KeepResultsAtOnce);
     try {

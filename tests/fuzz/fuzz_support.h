@@ -81,19 +81,32 @@ inline void RemoveStaleScratchDirectories(const std::filesystem::path& base) {
   }
 }
 
+// Where the scratch directory goes: a memory file system when there is one that this user
+// may write in, because every Hall of Fame save is flushed to the disk; else the system's
+// temporary directory (TMPDIR).
+inline std::filesystem::path ScratchParent() {
+  std::error_code error;
+  if (std::filesystem::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK | X_OK) == 0) {
+    return "/dev/shm";
+  }
+  return std::filesystem::temp_directory_path(error);
+}
+
 // A directory of our own for the files a target writes, made the current directory for
-// the whole run. On a memory file system when there is one, because every Hall of Fame
-// save is flushed to the disk.
+// the whole run. Without one the run cannot go on; it says why before it stops.
 inline const std::filesystem::path& ScratchDirectory() {
   static const std::filesystem::path dir = [] {
     namespace fs = std::filesystem;
     std::error_code error;
-    const fs::path base =
-        fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    const fs::path base = ScratchParent();
     RemoveStaleScratchDirectories(base);
     const fs::path made = base / ("kolorix-fuzz-" + std::to_string(::getpid()));
     fs::remove_all(made, error);
-    if (!fs::create_directory(made, error)) std::abort();
+    if (base.empty() || !fs::create_directory(made, error)) {
+      std::fprintf(stderr, "cannot make the scratch directory %s: %s\n", made.c_str(),
+                   base.empty() ? "no temporary directory" : error.message().c_str());
+      std::abort();
+    }
     fs::current_path(made);
     // The exit handler runs after this function's static has been destroyed, so it keeps
     // the name in storage that needs no destruction.

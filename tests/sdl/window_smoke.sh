@@ -21,13 +21,6 @@ done
 # shellcheck source=../../scripts/xvfb-session.sh
 source "$here/../../scripts/xvfb-session.sh"
 
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/trace" ] && { echo "--- trace" >&2; cat "$work/trace" >&2; }
-  [ -f "$work/stderr" ] && { echo "--- the game's errors" >&2; grep -v '^ALSA lib' "$work/stderr" >&2; }
-  exit 1
-}
-
 # Waits up to 10 s for a line matching $1 in the trace.
 wait_for_trace() {
   trace_shows "$1" || fail "the trace never showed '$1'"
@@ -261,16 +254,8 @@ for run in $(seq 12); do
 done
 echo "ok: X server gone at 12 moments of the intro"
 
-# ---- A display too small for 640 x 480 is not the graphics the game needs.
-start_x 600 400 || fail "Xvfb did not start"
-mkdir -p "$work/nodisplay"
-code=0
-(cd "$work/nodisplay" && "$kolorix" </dev/null >"$work/stdout" 2>"$work/stderr") || code=$?
-[ "$code" -eq 1 ] || fail "small display: exit code $code"
-grep -qx 'Graph: No error' "$work/stdout" || fail "small display: $(cat "$work/stdout")"
-[ -e "$work/nodisplay/Fames.wdh" ] && fail "small display: the Hall of Fame file was touched"
-echo "ok: a 600x400 display gets the hardware message"
-stop_x
+# (A display too small for 640 x 480 gets the hardware message on the screen as well as in
+# the terminal, and waits for Enter: start_failure.sh.)
 
 # ---- No display: only the hardware message, a line read (end of input counts), exit 1.
 mkdir -p "$work/nodisplay"

@@ -111,6 +111,38 @@ TEST_F(ProgramTest, DisplayProblemsGiveTheHardwareMessageWithoutDrawing) {
   }
 }
 
+// The place of the game's files is readied only once the display is known to work, and a
+// place that cannot be used ends the start before anything is drawn or read.
+TEST_F(ProgramTest, FilesAreReadiedOnlyOnAWorkingDisplay) {
+  struct Case {
+    platform::DisplayKind display;
+    bool ready;
+    bool readied;  // whether the program asks for the files' place
+    int status;
+  };
+  for (const Case& c : {Case{platform::DisplayKind::vga, false, true, 1},
+                        Case{platform::DisplayKind::other, true, false, 1},
+                        Case{platform::DisplayKind::none, true, false, 1}}) {
+    SCOPED_TRACE(static_cast<int>(c.display));
+    InstallFresh({.display = c.display});
+    Type("\r");
+    bool readied = false;
+    try {
+      EXPECT_EQ(shell::RunProgram([&] {
+                  readied = true;
+                  return c.ready;
+                }),
+                c.status);
+    } catch (const platform::InputExhausted&) {
+      ADD_FAILURE() << "the program did not end";
+    }
+    EXPECT_EQ(readied, c.readied);
+    EXPECT_FALSE(Device().GraphicsOpen());
+    EXPECT_TRUE(Device().Tones().empty()) << "no Hall of Fame was read (its missing file beeps)";
+    EXPECT_FALSE(fs::exists("Fames.wdh"));
+  }
+}
+
 TEST_F(ProgramTest, WithoutAMouseDriverTheIntroComesFirstThenTheMessage) {
   InstallFresh({.mouseDriver = false});
   Type("x");

@@ -12,6 +12,7 @@ export NODE_PATH=/usr/share/nodejs
 cd "$root"
 cmake --preset web -DKOLORIX_FONTGEN="$fontgen" >/dev/null
 cmake --build --preset web
+"$here/site_notice.sh" "$root/build-web"
 cd "$here"
 if [ ! -d node_modules/playwright-core ]; then
   npm ci --no-audit --no-fund

@@ -1,7 +1,9 @@
-// Kolorix on the desktop: the options, the data directory, the SDL window device, then the
-// program.
+// Kolorix on the desktop: the options, the SDL window device, the data directory once the
+// display is known to work, then the program.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,24 +17,41 @@
 
 namespace {
 
-constexpr int kCannotStart = 1;
+constexpr int kFailed = 1;
 constexpr int kWrongUsage = 2;
 
-int Complain(const std::string& problem) {
-  std::fprintf(stderr, "kolorix: %s\n", problem.c_str());
-  return kCannotStart;
+// Prints what was asked for. Output that cannot be written (a full disk) is a failure, which
+// a script or help2man must see.
+int Print(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return 0;
+  std::fprintf(stderr, "kolorix: write error: %s\n", std::strerror(errno));
+  return kFailed;
 }
 
-// Makes the chosen data directory the current one; the exit code on failure, else 0.
-int EnterDataDirectory(const shell::CommandLine& line) {
-  if (line.dataPlace == shell::DataPlace::currentDirectory) return 0;
+// Makes the chosen data directory the current one; the problem when it cannot, else "".
+std::string EnterDataDirectory(const shell::CommandLine& line) {
+  if (line.dataPlace == shell::DataPlace::currentDirectory) return {};
   std::string directory = line.dataDirectory;
   if (line.dataPlace == shell::DataPlace::userData) {
     directory = platform::UserDataDirectory([](const char* name) { return std::getenv(name); });
-    if (directory.empty()) return Complain("no user data directory: HOME is not set");
+    if (directory.empty()) return "no user data directory: HOME is not set";
   }
-  const std::string problem = platform::EnterDataDirectory(directory);
-  return problem.empty() ? 0 : Complain(problem);
+  return platform::EnterDataDirectory(directory);
+}
+
+int Play(const shell::CommandLine& line) {
+  // Made before the move into the data directory, so that test hooks naming files relative to
+  // where the game was started still find them.
+  auto device = std::make_unique<platform::sdl::WindowDevice>(line.startInWindow);
+  platform::sdl::WindowDevice& window = *device;
+  platform::InstallDevice(std::move(device));
+  return shell::RunProgram([&line, &window] {
+    const std::string problem = EnterDataDirectory(line);
+    if (problem.empty()) return true;
+    std::fprintf(stderr, "kolorix: %s\n", problem.c_str());
+    window.ShowNotice("Kolorix cannot start:\n" + problem);
+    return false;
+  });
 }
 
 }  // namespace
@@ -42,11 +61,9 @@ int main(int argc, char** argv) {
       shell::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   switch (line.action) {
     case shell::CommandAction::showHelp:
-      std::fputs(shell::UsageText().c_str(), stdout);
-      return 0;
+      return Print(shell::UsageText());
     case shell::CommandAction::showVersion:
-      std::fputs(shell::VersionText().c_str(), stdout);
-      return 0;
+      return Print(shell::VersionText());
     case shell::CommandAction::wrongUsage: {
       const std::string usage = shell::UsageText();
       std::fprintf(stderr, "kolorix: %s\n%sTry 'kolorix --help' for more information.\n",
@@ -56,10 +73,5 @@ int main(int argc, char** argv) {
     case shell::CommandAction::play:
       break;
   }
-  // Made before the move into the data directory, so that test hooks naming files relative to
-  // where the game was started still find them.
-  auto device = std::make_unique<platform::sdl::WindowDevice>(line.startInWindow);
-  if (const int failed = EnterDataDirectory(line)) return failed;
-  platform::InstallDevice(std::move(device));
-  return shell::RunProgram();
+  return Play(line);
 }

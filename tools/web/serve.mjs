@@ -14,6 +14,8 @@ const kTypes = {
   '.wasm': 'application/wasm',
   '.png': 'image/png',
   '.json': 'application/json',
+  '.txt': 'text/plain; charset=utf-8',
+  '.xz': 'application/x-xz',
 };
 
 export function serve(folder, port = 0) {

@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "platform/sdl/audio_driver_choice.h"
+
 namespace platform::sdl {
 namespace {
 
@@ -27,6 +29,7 @@ AudioOutput::~AudioOutput() {
 bool AudioOutput::Prepare() {
   if (subsystemUp_) return true;
   if (failed_) return false;
+  ChooseAudioDrivers();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     failed_ = true;
     return false;

@@ -6,14 +6,19 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
+#include <utility>
 
 #include "platform/arrow_pointer.h"
+#include "platform/cp437.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/machine_resources.h"
 #include "platform/picture_output.h"
+#include "platform/sdl/application_identity.h"
 #include "platform/sdl/display_connection.h"
+#include "platform/sdl/failure_notice.h"
 #include "platform/sdl/key_mapping.h"
 #include "platform/sdl/quit_signals.h"
 #include "platform/sdl/terminal.h"
@@ -60,12 +65,17 @@ int ButtonBit(Uint8 button) {
   }
 }
 
+// Drivers that draw into memory, which nobody sees.
+bool DrawsIntoMemory(std::string_view videoDriver) {
+  return videoDriver == "offscreen" || videoDriver == "dummy" || videoDriver == "evdev";
+}
+
 // Where no real display can be opened, SDL falls back to drivers that draw into memory;
 // those count only when asked for by name (the device tests do).
 bool ShowsOnScreen(const char* videoDriver) {
   if (videoDriver == nullptr) return false;
   std::string_view name = videoDriver;
-  if (name != "offscreen" && name != "dummy" && name != "evdev") return true;
+  if (!DrawsIntoMemory(name)) return true;
   const char* requested = SDL_getenv("SDL_VIDEODRIVER");
   return requested != nullptr && name == requested;
 }
@@ -121,6 +131,7 @@ DisplayKind WindowDevice::DetectDisplay() {
   // Our own handlers turn SIGINT and SIGTERM into the regular end, in text mode too.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (!videoUp_) {
+    NameTheApplication();
     ChooseVideoDrivers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return DisplayKind::none;
     if (!ShowsOnScreen(SDL_GetCurrentVideoDriver())) {
@@ -464,10 +475,63 @@ std::int64_t WindowDevice::FreeHeapBytes() {
 
 void WindowDevice::WriteTextLine(std::string_view cp437) {
   WriteTerminalLine(cp437);
+  textScreen_ += ToUtf8(cp437) + '\n';
 }
 
 std::string WindowDevice::ReadTextLine() {
+  // With a display there, the message shows in a box too: closing it is the Enter it asks
+  // for, since a game started from a menu has no terminal to press Enter in.
+  if (ShowNotice(std::exchange(textScreen_, {}))) return {};
   return ReadTerminalLine([this] { return QuitRequested(); });
+}
+
+bool WindowDevice::ShowNotice(const std::string& utf8) {
+  if (!videoUp_ || utf8.empty() || DisplayConnectionLost()) return false;
+  std::string traced = "notice ";
+  for (char c : utf8) traced += c == '\n' ? ' ' : c;
+  Trace(traced);
+  return ShowFailureNotice(utf8) || ShowNoticePicture(utf8);
+}
+
+// Where no message box can be shown (an X server without core fonts and no zenity), the
+// reason goes into the game's own picture until the person dismisses it; not on a display
+// that draws into memory, where nobody could see it or press the key that ends it.
+bool WindowDevice::ShowNoticePicture(const std::string& utf8) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || DrawsIntoMemory(driver) || !OpenGraphics()) return false;
+  ResetColourTable();
+  ResetDrawingState();
+  SetBackgroundColour(0);
+  ClearScreen();
+  SetDrawingColour(15);
+  constexpr std::size_t kColumns = 78;
+  int y = 16;
+  std::istringstream lines(ToCp437(utf8 + "\n[Enter]"));
+  for (std::string line; std::getline(lines, line);) {
+    for (std::size_t at = 0; at == 0 || at < line.size(); at += kColumns, y += 12) {
+      DrawText(8, y, std::string_view(line).substr(std::min(at, line.size()), kColumns));
+    }
+  }
+  pointerWanted_ = true;
+  Trace("notice-picture");
+  WaitUntilDismissed();
+  CloseGraphics();
+  return true;
+}
+
+// Enter, Esc, a click or the close button; or a quit signal, a lost display.
+void WindowDevice::WaitUntilDismissed() {
+  while (!QuitRequested()) {
+    PresentIfDue();
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, 20) == 0) continue;
+    const SDL_Keycode key = event.type == SDL_KEYDOWN ? event.key.keysym.sym : SDLK_UNKNOWN;
+    if (key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE ||
+        event.type == SDL_MOUSEBUTTONUP || event.type == SDL_QUIT) {
+      return;
+    }
+    if (event.type == SDL_WINDOWEVENT) HandleWindowEvent(event.window.event);
+  }
 }
 
 bool WindowDevice::PresentWanted() const {

@@ -42,6 +42,11 @@ class WindowDevice final : public Device {
   void WriteTextLine(std::string_view cp437) override;
   std::string ReadTextLine() override;
 
+  // Why the game cannot start, while a display is there: in a message box, or in the game's
+  // own picture where no box can be shown; waits until the person closes it. False when
+  // there is no display to show it on.
+  bool ShowNotice(const std::string& utf8);
+
  private:
   void PumpAndPresent();
   void PumpEvents();
@@ -65,6 +70,8 @@ class WindowDevice final : public Device {
   void Trace(const std::string& line);
 
   void DestroyWindow();
+  bool ShowNoticePicture(const std::string& utf8);
+  void WaitUntilDismissed();
 
   bool videoUp_ = false;
   SDL_Window* window_ = nullptr;
@@ -105,6 +112,8 @@ class WindowDevice final : public Device {
   // and the picture rectangle); KOLORIX_TRACE_PICTURE a PPM file of each presented picture.
   std::FILE* trace_ = nullptr;
   std::string picturePath_;
+  // The text screen's lines since the last line read, for the notice that shows them.
+  std::string textScreen_;
 };
 
 }  // namespace platform::sdl
