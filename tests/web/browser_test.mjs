@@ -8,7 +8,8 @@
 // seed is the same too. A first game is lost (which shows the combination), the second is
 // won at once, a name is entered, the page is reloaded and "Fames" must show the name.
 import {execFileSync, spawn} from 'node:child_process';
-import {existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync} from 'node:fs';
+import {appendFileSync, cpSync, existsSync, mkdtempSync, readFileSync, rmSync, statSync,
+        writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {pathToFileURL} from 'node:url';
 import {delimiter, join, resolve} from 'node:path';
@@ -16,6 +17,7 @@ import {gzipSync, inflateSync} from 'node:zlib';
 
 import {chromium} from 'playwright-core';
 
+import {packSite} from '../../tools/web/pack_site.mjs';
 import {serve} from '../../tools/web/serve.mjs';
 
 const kPegColours = [1, 2, 4, 5, 14, 15];
@@ -825,6 +827,354 @@ async function scaling(browser, url, reference, problems) {
   }
 }
 
+// ---- installed and offline ----
+
+// The server's bytes on the wire, headers included, over every connection so far: what the
+// page and its service worker downloaded.
+async function countingServer(site) {
+  const server = await serve(site, 0);
+  const open = new Set();
+  let closed = 0;
+  server.on('connection', (socket) => {
+    open.add(socket);
+    socket.on('close', () => {
+      closed += socket.bytesWritten;
+      open.delete(socket);
+    });
+  });
+  server.sentBytes = () => closed + [...open].reduce((sum, socket) => sum + socket.bytesWritten, 0);
+  return server;
+}
+
+function hexColour(rgb) {
+  return `#${[...rgb].map((value) => value.toString(16).padStart(2, '0')).join('')}`;
+}
+
+async function fetchedBytes(page, url) {
+  const response = await page.request.get(url);
+  return {type: response.headers()['content-type'], body: await response.body()};
+}
+
+async function controlledBy(page) {
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, {timeout: 20000});
+  return page.evaluate(() => navigator.serviceWorker.controller.scriptURL);
+}
+
+// The cache names and, for each, the paths it holds.
+async function cachedFiles(page) {
+  return page.evaluate(async () => {
+    const found = {};
+    for (const name of await caches.keys()) {
+      const cache = await caches.open(name);
+      found[name] = (await cache.keys()).map((request) => new URL(request.url).pathname).sort();
+    }
+    return found;
+  });
+}
+
+// The manifest as a browser reads it: linked from the page, served as a manifest, with the
+// fields an installed game needs, its colours from the game's picture, and icons that are
+// PNGs of the sizes they claim; the maskable one keeps everything but its plain face inside
+// the circle a launcher's mask leaves. Chromium itself finds nothing against installing it.
+async function checkManifest(context, page, url) {
+  const href = await page.evaluate(() => document.querySelector('link[rel=manifest]')?.href);
+  const {type, body} = await fetchedBytes(page, href);
+  const manifest = JSON.parse(body.toString('utf8'));
+  const scope = new URL(manifest.scope, href).href;
+  const start = new URL(manifest.start_url, href).href;
+  const colours = new Set();
+  for (let i = 0; i < mainScreen.rgb.length; i += 3) colours.add(hexColour(mainScreen.rgb.subarray(i, i + 3)));
+  check(type === 'application/manifest+json' && manifest.name === 'Kolorix' && manifest.short_name &&
+            start.startsWith(scope) && scope === url && ['fullscreen', 'standalone'].includes(manifest.display) &&
+            manifest.orientation === 'landscape' && manifest.lang === 'de' &&
+            colours.has(manifest.background_color) && colours.has(manifest.theme_color),
+        'the manifest is linked, served as such, and names the game, its start, landscape, German ' +
+            'and colours of its own picture', `${type}: ${JSON.stringify(manifest)}`);
+  const icons = [];
+  for (const icon of manifest.icons) {
+    const {type: iconType, body: bytes} = await fetchedBytes(page, new URL(icon.src, href).href);
+    const picture = readPng(bytes);
+    icons.push({...icon, picture, fits: iconType === 'image/png' && icon.sizes === `${picture.width}x${picture.height}`});
+  }
+  const sizes = icons.map(({picture}) => picture.width);
+  check(icons.every(({fits}) => fits) && sizes.some((size) => size >= 192 && size < 512) && sizes.includes(512),
+        'the manifest\'s icons are PNGs of their sizes, 192 and 512 pixels among them', sizes.join(', '));
+  const maskable = icons.find(({purpose}) => (purpose ?? '').split(' ').includes('maskable'));
+  let outside = -1;
+  if (maskable) {
+    const {width, rgb} = maskable.picture;
+    const face = rgb.subarray(0, 3);
+    outside = 0;
+    for (let y = 0; y < width; y++) {
+      for (let x = 0; x < width; x++) {
+        const inCircle = Math.hypot(x + 0.5 - width / 2, y + 0.5 - width / 2) <= 0.4 * width;
+        if (!inCircle && rgb.compare(face, 0, 3, (y * width + x) * 3, (y * width + x) * 3 + 3) !== 0) outside++;
+      }
+    }
+  }
+  check(outside === 0, 'a maskable icon: outside the kept circle only its plain face', `${outside} other pixels`);
+  const favicon = await page.evaluate(() => document.querySelector('link[rel=icon]')?.href);
+  const faviconPicture = favicon?.startsWith('http') ? readPng((await fetchedBytes(page, favicon)).body) : null;
+  check(faviconPicture?.width === 32, 'the favicon is the game\'s icon', favicon);
+  return start;
+}
+
+// Chromium's own verdict, in a browser with a profile (no private window, where nothing
+// installs).
+async function installable(executable, args, url) {
+  const profile = mkdtempSync(join(tmpdir(), 'kolorix-profile-'));
+  let running = null;
+  try {
+    running = await startChromium(executable, profile, args);
+    const context = running.browser.contexts()[0];
+    const page = await context.newPage();
+    await page.goto(url);
+    await controlledBy(page);
+    const devtools = await context.newCDPSession(page);
+    const {installabilityErrors} = await devtools.send('Page.getInstallabilityErrors');
+    const {errors} = await devtools.send('Page.getAppManifest');
+    check(installabilityErrors.length === 0 && errors.length === 0, 'Chromium finds the game installable',
+          JSON.stringify([installabilityErrors, errors]));
+  } finally {
+    if (running) await killChromium(running.child);
+    rmSync(profile, {recursive: true, force: true});
+  }
+}
+
+// A first visit installs the worker, which takes the page over and caches the game's files
+// and nothing else; with the network gone the reloaded page plays (the intro, then a click
+// to the instructions), and so does the manifest's start address, where an installed icon
+// opens it. What the visitor downloads on both visits is counted on the server.
+async function installedAndOffline(browser, site, reference, problems) {
+  const server = await countingServer(site);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  try {
+    await inContext(browser, kDesktop, async (context) => {
+      const page = await openGame(context, url, problems);
+      const worker = await controlledBy(page);
+      await expectScreen(page, reference, 'intro.png', 'first visit: the intro');
+      const firstVisit = server.sentBytes();
+      const cached = await cachedFiles(page);
+      const names = Object.keys(cached);
+      const files = names.length === 1 ? cached[names[0]] : [];
+      const own = ['/', '/index.html', '/kolorix.js', '/kolorix.css', '/kolorix.webmanifest',
+                   '/icons/kolorix-192.png'];
+      check(worker === `${url}service-worker.js` && names.length === 1 &&
+                own.every((path) => files.includes(path)) &&
+                files.every((path) => !/\.(br|gz)$|service-worker/.test(path)),
+            'the worker controls the page and has cached the game\'s files in one cache',
+            `${worker}: ${JSON.stringify(cached)}`);
+      // A file of the folder that is not the game's (the server's compressed copy).
+      await page.evaluate(() => fetch('index.html.br').catch(() => null));
+      check(JSON.stringify(await cachedFiles(page)) === JSON.stringify(cached),
+            'a request for something else is not cached');
+      const start = await checkManifest(context, page, url);
+      await page.close();
+
+      const before = server.sentBytes();
+      const second = await openGame(context, url, problems);
+      await expectScreen(second, reference, 'intro.png', 'second visit: the intro');
+      await second.waitForTimeout(500);
+      const secondVisit = server.sentBytes() - before;
+      results.push(`a visitor downloads ${firstVisit} bytes on the first visit (the worker's ` +
+                   `revalidations included), ${secondVisit} on the second`);
+      check(secondVisit < 20000, 'the second visit downloads next to nothing', `${secondVisit} bytes`);
+
+      await context.setOffline(true);
+      await second.reload();
+      await expectScreen(second, reference, 'intro.png', 'offline: the reloaded page shows the intro');
+      await waitIdle(second);
+      await personClick(second, [320, 240]);
+      await expectScreen(second, reference, 'instructions.png', 'offline: a click leads to the instructions');
+      const installed = await openGame(context, start, problems);
+      await expectScreen(installed, reference, 'intro.png', 'offline: the installed icon\'s address plays');
+      await context.setOffline(false);
+    });
+  } finally {
+    server.close();
+  }
+}
+
+// A new build in the folder: its worker installs beside the playing page, the page offers
+// it, and taking the offer starts the page again on the new files, with the old cache gone.
+async function newBuild(browser, site, reference, problems) {
+  const copy = mkdtempSync(join(tmpdir(), 'kolorix-site-'));
+  cpSync(site, copy, {recursive: true});
+  const server = await serve(copy, 0);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  try {
+    await inContext(browser, kDesktop, async (context) => {
+      const page = await openGame(context, url, problems);
+      await controlledBy(page);
+      const oldCaches = Object.keys(await cachedFiles(page));
+      const marker = `/* build ${Date.now()} */`;
+      appendFileSync(join(copy, 'kolorix.css'), `${marker}\n`);
+      packSite(copy, new URL('../../tools/web/service_worker.js', import.meta.url).pathname);
+      await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+      const offer = page.locator('#kolorix-update');
+      await offer.waitFor({state: 'visible', timeout: 20000});
+      const reloaded = page.waitForEvent('load', {timeout: 20000});
+      await offer.locator('button').click();
+      await reloaded;
+      await expectScreen(page, reference, 'intro.png', 'the new build: the intro');
+      const newCaches = Object.keys(await cachedFiles(page));
+      const style = await page.evaluate(() => fetch('kolorix.css').then((response) => response.text()));
+      check(oldCaches.length === 1 && newCaches.length === 1 && newCaches[0] !== oldCaches[0] &&
+                style.includes(marker),
+            'a new build\'s worker is offered, taken, and replaces the old cache',
+            `${oldCaches} -> ${newCaches}, new style ${style.includes(marker)}`);
+    });
+  } finally {
+    server.close();
+    rmSync(copy, {recursive: true, force: true});
+  }
+}
+
+// ---- the Hall of Fame as a file ----
+
+function record(name, attempts, level) {
+  const bytes = Buffer.alloc(258);
+  const text = Buffer.from(name, 'latin1');
+  bytes[0] = text.length;
+  text.copy(bytes, 1);
+  bytes[256] = attempts;
+  bytes[257] = level;
+  return bytes;
+}
+
+async function openFamesControl(page) {
+  const panel = page.locator('.kolorix-fames-panel');
+  if (!(await panel.isVisible())) await page.click('.kolorix-fames-toggle');
+  await panel.waitFor({state: 'visible'});
+}
+
+async function exported(page) {
+  await openFamesControl(page);
+  const download = page.waitForEvent('download');
+  await page.click('.kolorix-fames-save');
+  const file = await download;
+  return {name: file.suggestedFilename(), bytes: readFileSync(await file.path())};
+}
+
+async function imported(page, name, bytes) {
+  await openFamesControl(page);
+  const before = await page.evaluate(() => window.kolorixResultsFile.lastMessage);
+  const chooser = page.waitForEvent('filechooser');
+  await page.click('.kolorix-fames-load');
+  await (await chooser).setFiles({name, mimeType: 'application/octet-stream', buffer: bytes});
+  await page.waitForFunction((old) => window.kolorixResultsFile.lastMessage !== old, before);
+  return page.evaluate(() => window.kolorixResultsFile.lastMessage);
+}
+
+// A won game's result stored: the page asks once for lasting storage. The control beside
+// the picture saves the table as "Fames.wdh", exactly the stored file; a DOS disk's
+// FAMES.WDH of three records is merged by the game's rule (two results in their places, its
+// default line not again) and "Fames" shows the merged table; the same file again adds
+// nothing; files that are no table are refused with a message and change nothing.
+async function resultsFile(browser, url, hidden, tool, problems) {
+  await inContext(browser, kDesktop, async (context) => {
+    const page = await openGame(context, url, problems, () => {
+      window.kolorixPersistAsked = 0;
+      if (navigator.storage) {
+        const persist = navigator.storage.persist.bind(navigator.storage);
+        navigator.storage.persist = () => {
+          window.kolorixPersistAsked++;
+          return persist();
+        };
+      }
+    });
+    await winToPrompt(page, hidden, clickCanvas);
+    const askedBefore = await page.evaluate(() => window.kolorixPersistAsked);
+    const saves = await page.evaluate(() => window.kolorixStatus.saves);
+    await page.keyboard.type('Eva');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction((old) => window.kolorixStatus.saves > old, saves, {timeout: 10000});
+    await page.waitForFunction(() => window.kolorixResultsFile.persistence !== 'asked', null, {timeout: 10000});
+    const persistence = await page.evaluate(() => window.kolorixResultsFile.persistence);
+    check(askedBefore === 0 && await page.evaluate(() => window.kolorixPersistAsked) === 1 &&
+              ['granted', 'refused'].includes(persistence),
+          'a stored result asks the browser once to keep the storage', `${askedBefore}, ${persistence}`);
+    results.push(`lasting storage: ${persistence} by headless Chromium`);
+
+    const first = await exported(page);
+    const stored = Buffer.from(await storedHallOfFame(page));
+    check(first.name === 'Fames.wdh' && first.bytes.length === 2580 && first.bytes.equals(stored),
+          'the table saved as Fames.wdh: 2,580 bytes, the stored table', `${first.name}, ${first.bytes.length} bytes`);
+
+    const dosFile = Buffer.concat([record('Dora', 3, 2), record('Emil', 1, 1), record('    Kolorix 1.1   ', 10, 1)]);
+    const savesBefore = await page.evaluate(() => window.kolorixStatus.saves);
+    const message = await imported(page, 'FAMES.WDH', dosFile);
+    await page.waitForFunction((old) => window.kolorixStatus.saves > old, savesBefore, {timeout: 10000});
+    const names = await storedNames(page);
+    const merged = ['Emil', 'Eva', 'Dora', '    Kolorix 1.1   ', '   Ein Spiel von', '     Wendrath',
+                    '   Viel Vergnügen!', '', '', ''];
+    check(names.join('|') === merged.join('|') && /2 Ergebnisse/.test(message),
+          'a DOS FAMES.WDH is merged by the game\'s rule', `${names.join(' | ')}; "${message}"`);
+    const mergedBytes = Buffer.from(await storedHallOfFame(page));
+    check((await exported(page)).bytes.equals(mergedBytes), 'the merged table is saved as it is stored');
+
+    const random = Buffer.alloc(2580);
+    for (let i = 0; i < random.length; i++) random[i] = (i * 151 + 7) & 255;
+    const refusals = [
+      ['the same file again', 'FAMES.WDH', dosFile, /schon in der Hall of Fame/],
+      ['a 100-byte file', 'kurz.wdh', Buffer.alloc(100, 65), /keine Hall-of-Fame-Datei/],
+      ['an empty file', 'leer.wdh', Buffer.alloc(0), /keine Hall-of-Fame-Datei/],
+      ['2,580 bytes that are no table', 'bild.wdh', random, /nicht schreibt/],
+      ['a file far too large', 'gross.wdh', Buffer.alloc(258 * 1000), /keine Hall-of-Fame-Datei/],
+    ];
+    for (const [what, name, bytes, wanted] of refusals) {
+      const answer = await imported(page, name, bytes);
+      const now = Buffer.from(await storedHallOfFame(page));
+      check(wanted.test(answer) && now.equals(mergedBytes) &&
+                (await exported(page)).bytes.equals(mergedBytes),
+            `${what}: a message, and the table stays as it is`, `"${answer}"`);
+    }
+
+    // The merged table is the browser's: the page loaded again shows it under "Fames" as the
+    // headless device shows the same file.
+    const famesReference = replay(tool, ['time 12:00:00.00', 'wait 200', 'type x', 'wait 300',
+                                         replayClick(kWeiter), 'wait 500', replayClick(kFames),
+                                         'wait 500', 'shot fames.png'],
+                                  {'Fames.wdh': mergedBytes});
+    await page.reload();
+    await waitIdle(page);
+    await page.keyboard.press('Enter');
+    await toMainScreen(page, clickCanvas);
+    await clickCanvas(page, kFames);
+    await waitIdle(page);
+    await expectScreen(page, famesReference, 'fames.png', '"Fames" shows the merged table after a reload');
+    rmSync(famesReference, {recursive: true, force: true});
+  });
+}
+
+// A phone held upright: a line above the picture asks to turn it, and a tap through the
+// picture still plays; held across, or on a desktop, no line. The file control stays beside
+// the picture wherever the window leaves room.
+async function upright(browser, reference, url, problems) {
+  const sizes = [[390, 844, true, true], [844, 390, true, false], [1400, 1000, false, false]];
+  for (const [width, height, phone, hint] of sizes) {
+    const options = {viewport: {width, height}, deviceScaleFactor: phone ? 3 : 1, isMobile: phone,
+                     hasTouch: phone};
+    await inContext(browser, options, async (context) => {
+      const page = await openGame(context, url, problems);
+      await expectScreen(page, reference, 'intro.png', `${width} x ${height}: the intro`);
+      const shown = await page.locator('#kolorix-turn').isVisible();
+      const canvas = await page.locator('#kolorix-screen').boundingBox();
+      const control = await page.locator('.kolorix-fames-toggle').boundingBox();
+      const turn = await page.locator('#kolorix-turn').boundingBox();
+      const apart = (a, b) => !b || a.x + a.width <= b.x || b.x + b.width <= a.x ||
+                              a.y + a.height <= b.y || b.y + b.height <= a.y;
+      check(shown === hint && apart(canvas, control) && apart(canvas, shown ? turn : null),
+            `${width} x ${height}: ${hint ? 'the hint to turn the phone' : 'no hint'}, beside the picture as the file control`,
+            `hint ${shown}, canvas ${JSON.stringify(canvas)}, control ${JSON.stringify(control)}, hint ${JSON.stringify(turn)}`);
+      if (hint) {
+        await tapCanvas(page, [320, 240]);
+        await expectScreen(page, reference, 'instructions.png', `${width} x ${height}: a tap plays under the hint`);
+      }
+    });
+  }
+}
+
 async function main() {
   const site = resolve(argument('--site', 'build-web'));
   const tool = resolve(argument('--replay', 'build/kolorix-replay'));
@@ -1040,6 +1390,11 @@ async function main() {
     await twoTabs(browser, url, hidden, problems);
     await unstoredSave(browser, url, hidden, problems);
     await killedBrowser(executable, args, url, hidden, problems);
+    await installedAndOffline(browser, site, reference, problems);
+    await installable(executable, args, url);
+    await newBuild(browser, site, reference, problems);
+    await resultsFile(browser, url, hidden, tool, problems);
+    await upright(browser, reference, url, problems);
   } finally {
     await browser.close();
     server.close();
