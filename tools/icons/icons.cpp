@@ -245,8 +245,8 @@ bool WriteWebIcons(const fs::path& out) {
   fs::create_directories(out);
   bool written = true;
   for (int size : kWebSizes) {
-    written = WriteIcon(out / ("kolorix-" + std::to_string(size) + ".png"), size, LayoutFor) &&
-              written;
+    written =
+        WriteIcon(out / ("kolorix-" + std::to_string(size) + ".png"), size, LayoutFor) && written;
   }
   const fs::path maskable = out / ("kolorix-maskable-" + std::to_string(kMaskableSize) + ".png");
   return WriteIcon(maskable, kMaskableSize, MaskableLayoutFor) && written;

@@ -20,9 +20,9 @@ using halloffame::HallOfFameEntry;
 
 // What an import answers when it takes no results: the page tells the player which.
 enum ImportRefusal : int {
-  kNotATable = -1,      // not a whole number of records
-  kForeignRecords = -2, // a result the game never writes
-  kNotLoaded = -3,      // the program has not loaded its table yet
+  kNotATable = -1,       // not a whole number of records
+  kForeignRecords = -2,  // a result the game never writes
+  kNotLoaded = -3,       // the program has not loaded its table yet
 };
 
 // Loading leaves no default slot without its name, so slot 1 has one from then on.
@@ -41,11 +41,13 @@ bool IsDefaultEntry(const HallOfFameEntry& entry) {
 // Each named record of the slots a load reads holds what the game writes: 1 to 10 attempts
 // and level I or II. Another file of the right length (a picture, a text) almost never does.
 bool HoldsGameResults(const std::uint8_t* bytes, std::size_t size) {
-  const std::size_t read = std::min<std::size_t>(size, halloffame::kSlotCount * halloffame::kRecordSize);
+  const std::size_t read =
+      std::min<std::size_t>(size, halloffame::kSlotCount * halloffame::kRecordSize);
   for (std::size_t at = 0; at < read; at += halloffame::kRecordSize) {
     const HallOfFameEntry entry = halloffame::DecodeRecord(bytes + at);
     if (entry.name.empty()) continue;
-    if (entry.attempts < 1 || entry.attempts > 10 || entry.level < 1 || entry.level > 2) return false;
+    if (entry.attempts < 1 || entry.attempts > 10 || entry.level < 1 || entry.level > 2)
+      return false;
   }
   return true;
 }
@@ -71,7 +73,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int kolorix_web_export_results(std::uint8_t* byt
 
 // Takes the results of a file of `size` bytes that the table does not hold yet: how many
 // entered the table, or an ImportRefusal.
-extern "C" EMSCRIPTEN_KEEPALIVE int kolorix_web_import_results(const std::uint8_t* bytes, int size) {
+extern "C" EMSCRIPTEN_KEEPALIVE int kolorix_web_import_results(const std::uint8_t* bytes,
+                                                               int size) {
   if (!TableLoaded()) return kNotLoaded;
   const auto length = static_cast<std::size_t>(std::max(size, 0));
   if (length == 0 || length % halloffame::kRecordSize != 0) return kNotATable;
