@@ -427,6 +427,21 @@ async function toMainScreen(page, press) {
   await waitIdle(page);
 }
 
+// From the intro of a page that has just loaded: a key, "Weiter" and "Fames", which must show
+// `file` as the headless device (started at `time`) shows that file.
+async function expectFames(page, tool, time, file, what) {
+  const reference = replay(tool, [`time ${time}`, 'wait 200', 'type x', 'wait 300', replayClick(kWeiter),
+                                  'wait 500', replayClick(kFames), 'wait 500', 'shot fames.png'],
+                           {'Fames.wdh': file});
+  await waitIdle(page);
+  await page.keyboard.press('Enter');
+  await toMainScreen(page, clickCanvas);
+  await clickCanvas(page, kFames);
+  await waitIdle(page);
+  await expectScreen(page, reference, 'fames.png', what);
+  rmSync(reference, {recursive: true, force: true});
+}
+
 const kDesktop = {viewport: {width: 1400, height: 1000}};
 
 // Runs `work` in a fresh browser context (its own storage), closed afterwards.
@@ -1132,18 +1147,9 @@ async function resultsFile(browser, url, hidden, tool, problems) {
 
     // The merged table is the browser's: the page loaded again shows it under "Fames" as the
     // headless device shows the same file.
-    const famesReference = replay(tool, ['time 12:00:00.00', 'wait 200', 'type x', 'wait 300',
-                                         replayClick(kWeiter), 'wait 500', replayClick(kFames),
-                                         'wait 500', 'shot fames.png'],
-                                  {'Fames.wdh': mergedBytes});
     await page.reload();
-    await waitIdle(page);
-    await page.keyboard.press('Enter');
-    await toMainScreen(page, clickCanvas);
-    await clickCanvas(page, kFames);
-    await waitIdle(page);
-    await expectScreen(page, famesReference, 'fames.png', '"Fames" shows the merged table after a reload');
-    rmSync(famesReference, {recursive: true, force: true});
+    await expectFames(page, tool, '12:00:00.00', mergedBytes,
+                      '"Fames" shows the merged table after a reload');
   });
 }
 
@@ -1334,17 +1340,8 @@ async function main() {
 
     // The reloaded page: through the intro and instructions to "Fames", which shows the
     // kept file as the headless device shows the same file.
-    const famesReference = replay(tool, [`time ${startText}`, 'wait 200', 'type x', 'wait 300',
-                                         replayClick(kWeiter), 'wait 500', replayClick(kFames),
-                                         'wait 500', 'shot fames.png'],
-                                  {'Fames.wdh': Buffer.from(stored ?? [])});
-    await waitIdle(page);
-    await page.keyboard.press('Enter');
-    await toMainScreen(page, clickCanvas);
-    await clickCanvas(page, kFames);
-    await waitIdle(page);
-    await expectScreen(page, famesReference, 'fames.png', '"Fames" shows the name after the reload');
-    rmSync(famesReference, {recursive: true, force: true});
+    await expectFames(page, tool, startText, Buffer.from(stored ?? []),
+                      '"Fames" shows the name after the reload');
 
     // "ENDE !" ends the program; the save reaches the database.
     const saves = await page.evaluate(() => window.kolorixStatus.saves);
