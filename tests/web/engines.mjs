@@ -54,6 +54,12 @@ class PuppeteerTab {
       await this.page.keyboard.sendCharacter(key);
     }
   }
+  // A finger on the screen for `holdMs`, without moving.
+  async touch(x, y, holdMs) {
+    await this.page.touchscreen.touchStart(x, y);
+    await sleep(holdMs);
+    await this.page.touchscreen.touchEnd();
+  }
   async reload() {
     await this.page.reload();
   }
@@ -68,9 +74,10 @@ async function launchPuppeteer(engine, viewport) {
                                           headless: true, args,
                                           protocol: engine.browser === 'firefox' ? 'webDriverBiDi' : 'cdp'});
   return {
-    async open(url) {
+    touch: true,
+    async open(url, {touch = false} = {}) {
       const page = await browser.newPage();
-      await page.setViewport(viewport);
+      await page.setViewport({...viewport, hasTouch: touch});
       await page.goto(url);
       return new PuppeteerTab(page);
     },
@@ -182,6 +189,8 @@ async function launchWebDriver(engine, viewport) {
   await session.send('POST', 'window/rect', {x: 0, y: 0, width: viewport.width, height: viewport.height});
   return {
     display,
+    // Its driver delivers touch actions as mouse events, and the page sees no touch points.
+    touch: false,
     async open(url) {
       await session.send('POST', 'url', {url});
       return new WebDriverTab(session, display);

@@ -193,6 +193,53 @@ async function storedNames(tab) {
   return {stored, names};
 }
 
+// A finger on a second tab: a tap ends the intro and another "Weiter"; a tap plugs a peg, a
+// long press (800 ms) takes it out again.
+async function fingerGame(browser, name, url) {
+  if (!browser.touch) {
+    results.push(`skipped: ${name}: taps and a long press (its driver sends no touch input; the ` +
+                 'page takes touch through the same pointer events as in the other engines)');
+    return;
+  }
+  const tab = await browser.open(url, {touch: true});
+  const tap = async (at, holdMs = 60) => {
+    await waitIdle(tab);
+    const [x, y] = await canvasPoint(tab, at);
+    await tab.touch(x, y, holdMs);
+  };
+  const hole = (tab) => tab.evaluate(() => window.kolorixPixel(598, 210));
+  await waitFor(tab, () => window.kolorixStatus?.frames > 0, null, 20000, `${name}: the touch tab`);
+  await tap([320, 240]);
+  await tap(kWeiter);
+  await waitIdle(tab);
+  const empty = await hole(tab);
+  await tap([340, 385]);
+  await tap([590, 211]);
+  await waitIdle(tab);
+  const plugged = await hole(tab);
+  await tap([590, 211], 800);
+  await waitIdle(tab);
+  const taken = await hole(tab);
+  check(!sameRgb(plugged, empty) && sameRgb(plugged, kRgb[1]) && sameRgb(taken, empty),
+        `${name}: a tap plugs a peg, a long press takes it out again`,
+        `empty ${empty}, plugged ${plugged}, after the long press ${taken}`);
+}
+
+// Where the engine has sound here: at rest after silence, and woken by the tone of the next
+// press (`press`), which starts as soon as on a running context.
+async function soundRests(tab, name, sound, press) {
+  if (!sound) return press();
+  await sleep(2500);
+  const audio = await tab.evaluate(() => window.kolorixStatus.audio);
+  await press();
+  await waitFor(tab, () => window.kolorixStatus.resumes.length > 0, null, 5000, `${name}: a resume`)
+      .catch(() => null);
+  const resumes = await tab.evaluate(() => window.kolorixStatus.resumes);
+  check(audio === 'suspended' && resumes.length > 0 && resumes.every(({lateMs}) => lateMs < 30),
+        `${name}: the sound rests after silence, and a tone after the rest starts within 30 ms`,
+        `${audio}, ${JSON.stringify(resumes)}`);
+}
+
 async function playEngine(name, url, game, tool) {
   const browser = await launchEngine(name, kViewport);
   try {
@@ -232,7 +279,7 @@ async function playEngine(name, url, game, tool) {
 
     // The next game has the same seed: the uncovered combination wins at once.
     await waitIdle(tab);
-    await personClick(tab, person, kNeu);
+    await soundRests(tab, name, sound, () => personClick(tab, person, kNeu));
     for (const {at} of guessClicks(game.hidden, 1)) {
       await waitIdle(tab);
       await personClick(tab, person, at);
@@ -263,6 +310,7 @@ async function playEngine(name, url, game, tool) {
     rmSync(fames, {recursive: true, force: true});
     const errors = await tab.evaluate(() => window.kolorixErrors);
     check(errors.length === 0, `${name}: no page errors`, errors.join('; '));
+    await fingerGame(browser, name, url);
   } finally {
     await browser.close();
   }
