@@ -63,6 +63,14 @@ class PuppeteerTab {
   async reload() {
     await this.page.reload();
   }
+  // The tab in front, as a person switches to it before using it.
+  async front() {
+    await this.page.bringToFront();
+  }
+  // As a person closes a tab: the page is told it goes.
+  async close() {
+    await this.page.close({runBeforeUnload: true});
+  }
 }
 
 async function launchPuppeteer(engine, viewport) {
@@ -75,6 +83,7 @@ async function launchPuppeteer(engine, viewport) {
                                           protocol: engine.browser === 'firefox' ? 'webDriverBiDi' : 'cdp'});
   return {
     touch: true,
+    tabs: true,
     async open(url, {touch = false} = {}) {
       const page = await browser.newPage();
       await page.setViewport({...viewport, hasTouch: touch});
@@ -191,6 +200,9 @@ async function launchWebDriver(engine, viewport) {
     display,
     // Its driver delivers touch actions as mouse events, and the page sees no touch points.
     touch: false,
+    // One window: a second one would need the X pointer moved between windows that lie on top
+    // of each other, which this layer does not do.
+    tabs: false,
     async open(url) {
       await session.send('POST', 'url', {url});
       return new WebDriverTab(session, display);

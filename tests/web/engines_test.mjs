@@ -225,6 +225,56 @@ async function fingerGame(browser, name, url) {
         `empty ${empty}, plugged ${plugged}, after the long press ${taken}`);
 }
 
+// From the intro of a fresh tab to the name prompt of its first game, won at once.
+async function winToPrompt(tab, person, game, name) {
+  await tab.front();
+  await waitFor(tab, () => window.kolorixStatus?.idle === true, null, 20000, `${name}: a new tab`);
+  await tab.key('x');
+  await waitIdle(tab);
+  await personClick(tab, person, kWeiter);
+  const main = await canvasDifference(tab, readPng(join(game.reference, 'main.png')));
+  if (main.count !== 0) throw new Error(`${name}: no main screen (${main.count} pixels differ)`);
+  for (const {at} of guessClicks(game.hidden, 1)) {
+    await waitIdle(tab);
+    await personClick(tab, person, at);
+  }
+  await waitFor(tab, () => window.kolorixStatus.typing, null, 20000, `${name}: the name prompt`);
+  await waitIdle(tab);
+}
+
+async function enterName(tab, name, what) {
+  const saves = await tab.evaluate(() => window.kolorixStatus.saves);
+  for (const key of [...name, 'Enter']) await tab.key(key);
+  await waitFor(tab, (before) => window.kolorixStatus.saves > before, saves, 20000, `${what}: the save`);
+}
+
+// Two tabs of one browser both win and enter a name; both results are kept while they are
+// open and after both were closed.
+async function twoTabs(browser, name, url, game) {
+  if (!browser.tabs) {
+    results.push(`skipped: ${name}: two tabs (the layer drives one window of this engine)`);
+    return;
+  }
+  const person = {clicks: 0, lost: 0};
+  const first = await browser.open(url);
+  const second = await browser.open(url);
+  await winToPrompt(first, person, game, name);
+  await winToPrompt(second, person, game, name);
+  await first.front();
+  await enterName(first, 'Anna', name);
+  await second.front();
+  await enterName(second, 'Bert', name);
+  const whileOpen = (await storedNames(first)).names;
+  await second.close();
+  await first.close();
+  const later = await browser.open(url);
+  await waitFor(later, () => window.kolorixStatus?.frames > 0, null, 20000, `${name}: a later tab`);
+  const afterClosing = (await storedNames(later)).names;
+  check(whileOpen.slice(0, 2).join() === 'Bert,Anna' && afterClosing.slice(0, 2).join() === 'Bert,Anna',
+        `${name}: two tabs that both win keep both results, also when both are closed`,
+        `${whileOpen.join(' | ')} / ${afterClosing.join(' | ')}`);
+}
+
 // Where the engine has sound here: at rest after silence, and woken by the tone of the next
 // press (`press`), which starts as soon as on a running context.
 async function soundRests(tab, name, sound, press) {
@@ -286,9 +336,7 @@ async function playEngine(name, url, game, tool) {
     }
     await waitFor(tab, () => window.kolorixStatus.typing, null, 20000, `${name}: the name prompt`);
     await waitIdle(tab);
-    const saves = await tab.evaluate(() => window.kolorixStatus.saves);
-    for (const key of ['Q', 'ArrowLeft', 'Backspace', ...kPlayerName, 'Enter']) await tab.key(key);
-    await waitFor(tab, (before) => window.kolorixStatus.saves > before, saves, 20000, `${name}: the save`);
+    await enterName(tab, ['Q', 'ArrowLeft', 'Backspace', ...kPlayerName], name);
     await tab.reload();
     await waitFor(tab, () => window.kolorixStatus?.frames > 0, null, 20000, `${name}: the reloaded page`);
     const {stored, names} = await storedNames(tab);
@@ -311,6 +359,7 @@ async function playEngine(name, url, game, tool) {
     const errors = await tab.evaluate(() => window.kolorixErrors);
     check(errors.length === 0, `${name}: no page errors`, errors.join('; '));
     await fingerGame(browser, name, url);
+    await twoTabs(browser, name, url, game);
   } finally {
     await browser.close();
   }
