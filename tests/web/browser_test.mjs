@@ -18,24 +18,12 @@ import {gzipSync} from 'node:zlib';
 import {chromium} from 'playwright-core';
 
 import {packSite} from '../../tools/web/pack_site.mjs';
-import {cp437Name, firstGameReference, guessClicks, kEnde, kFames, kFamesOk, kHiddenY, kHoleY,
-        kNeu, kOk, kPageTime, kPegColours, kPlayerName, kRgb, kWeiter, pictureReader, readPng,
-        recordTones, replay, replayClick, sameRgb} from './game_reference.mjs';
 import {serve} from '../../tools/web/serve.mjs';
 
-const results = [];
-let failures = 0;
-
-function check(ok, what, detail = '') {
-  results.push(`${ok ? 'ok' : 'FAILED'}: ${what}${ok || !detail ? '' : ` (${detail})`}`);
-  if (!ok) failures++;
-  return ok;
-}
-
-function argument(name, fallback) {
-  const at = process.argv.indexOf(name);
-  return at >= 0 ? process.argv[at + 1] : fallback;
-}
+import {canvasDifference, cp437Name, firstGameReference, guessClicks, kEnde, kFames, kFamesOk,
+        kHiddenY, kHoleY, kNeu, kOk, kPageTime, kPegColours, kPlayerName, kRgb, kWeiter,
+        pictureReader, readPng, recordTones, replay, replayClick, sameRgb} from './game_reference.mjs';
+import {argument, check, finish, results, run} from './report.mjs';
 
 function findOnPath(names) {
   for (const folder of (process.env.PATH ?? '').split(delimiter)) {
@@ -126,31 +114,6 @@ async function clickCanvas(page, at, button = 'left') {
   await waitIdle(page);
   const [x, y] = await canvasPoint(page, at);
   await page.mouse.click(x, y, {button});
-}
-
-// Mismatching pixels between the canvas and the expected RGB picture, waiting up to
-// `timeoutMs` for them to become none.
-async function canvasDifference(page, expected, timeoutMs = 10000) {
-  const base64 = Buffer.from(expected.rgb).toString('base64');
-  const started = Date.now();
-  for (;;) {
-    const result = await page.evaluate((picture) => {
-      const canvas = document.getElementById('kolorix-screen');
-      if (!canvas || canvas.hidden || !window.kolorixStatus?.frames) return {count: -1};
-      const shown = window.kolorixPicture();
-      const bytes = atob(picture);
-      let count = 0, first = null;
-      for (let i = 0; i < 640 * 480; i++) {
-        const same = shown[i * 4] === bytes.charCodeAt(i * 3) &&
-                     shown[i * 4 + 1] === bytes.charCodeAt(i * 3 + 1) &&
-                     shown[i * 4 + 2] === bytes.charCodeAt(i * 3 + 2);
-        if (!same && count++ === 0) first = `x ${i % 640}, y ${Math.floor(i / 640)}`;
-      }
-      return {count, first, at: performance.now()};
-    }, base64);
-    if (result.count === 0 || Date.now() - started > timeoutMs) return result;
-    await page.waitForTimeout(25);
-  }
 }
 
 // Failing screens are kept beside the expected ones for a look: KOLORIX_WEB_TEST_KEEP=DIR.
@@ -1156,14 +1119,7 @@ async function main() {
                  `${gzipSync(bytes, {level: 9}).length} gzipped`);
   }
   results.push(`took ${((Date.now() - began) / 1000).toFixed(1)} s`);
-  console.log(results.join('\n'));
-  const passed = results.filter((line) => line.startsWith('ok')).length;
-  console.log(`browser: ${passed} passed, ${failures} failed`);
-  process.exitCode = failures === 0 ? 0 : 1;
+  finish('browser');
 }
 
-main().catch((error) => {
-  console.log(results.join('\n'));
-  console.error(error);
-  process.exitCode = 1;
-});
+run(main);

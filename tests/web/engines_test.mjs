@@ -15,24 +15,12 @@ import {packSite} from '../../tools/web/pack_site.mjs';
 import {serve} from '../../tools/web/serve.mjs';
 
 import {launchEngine} from './engines.mjs';
-import {cp437Name, firstGameReference, guessClicks, kFames, kHiddenY, kNeu, kPageTime, kPlayerName,
-        kRgb, kWeiter, pictureReader, readPng, recordTones, replay, replayClick, sameRgb} from './game_reference.mjs';
+import {canvasDifference, cp437Name, firstGameReference, guessClicks, kFames, kHiddenY, kNeu,
+        kPageTime, kPlayerName, kRgb, kWeiter, pictureReader, readPng, recordTones, replay,
+        replayClick, sameRgb} from './game_reference.mjs';
+import {argument, check, finish, results, run} from './report.mjs';
 
 const kViewport = {width: 1400, height: 1000};
-const results = [];
-let failures = 0;
-
-function check(ok, what, detail = '') {
-  results.push(`${ok ? 'ok' : 'FAILED'}: ${what}${ok || !detail ? '' : ` (${detail})`}`);
-  if (!ok) failures++;
-  return ok;
-}
-
-function argument(name, fallback) {
-  const at = process.argv.indexOf(name);
-  return at >= 0 ? process.argv[at + 1] : fallback;
-}
-
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // The first script of the page: the fixed time of day, the recorders, page errors kept.
@@ -98,28 +86,6 @@ async function personClick(tab, person, at, button = 'left') {
   if (person.clicks % 4 !== 0) await sleep(30 + (person.clicks * 37) % 131);
   await tab.up(button);
   await sleep(180);
-}
-
-async function canvasDifference(tab, expected, timeoutMs = 10000) {
-  const base64 = Buffer.from(expected.rgb).toString('base64');
-  const started = Date.now();
-  for (;;) {
-    const result = await tab.evaluate((picture) => {
-      const canvas = document.getElementById('kolorix-screen');
-      if (!canvas || canvas.hidden || !window.kolorixStatus?.frames) return {count: -1};
-      const shown = window.kolorixPicture();
-      const bytes = atob(picture);
-      let count = 0, first = null;
-      for (let i = 0; i < 640 * 480; i++) {
-        const same = shown[i * 4] === bytes.charCodeAt(i * 3) && shown[i * 4 + 1] === bytes.charCodeAt(i * 3 + 1) &&
-                     shown[i * 4 + 2] === bytes.charCodeAt(i * 3 + 2);
-        if (!same && count++ === 0) first = `x ${i % 640}, y ${Math.floor(i / 640)}`;
-      }
-      return {count, first};
-    }, base64);
-    if (result.count === 0 || Date.now() - started > timeoutMs) return result;
-    await sleep(25);
-  }
 }
 
 async function expectScreen(tab, engine, folder, shot, what) {
@@ -390,13 +356,7 @@ async function main() {
     rmSync(game.reference, {recursive: true, force: true});
   }
   results.push(`took ${((Date.now() - began) / 1000).toFixed(1)} s`);
-  console.log(results.join('\n'));
-  console.log(`engines: ${results.filter((line) => line.startsWith('ok')).length} passed, ${failures} failed`);
-  process.exitCode = failures === 0 ? 0 : 1;
+  finish('engines');
 }
 
-main().catch((error) => {
-  console.log(results.join('\n'));
-  console.error(error);
-  process.exitCode = 1;
-});
+run(main);

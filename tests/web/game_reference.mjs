@@ -244,6 +244,32 @@ export function cp437Name(record) {
   return record.slice(1, 1 + record[0]).map((c) => table[c] ?? String.fromCharCode(c)).join('');
 }
 
+// Mismatching pixels between the canvas and the expected RGB picture, waiting up to
+// `timeoutMs` for them to become none. `page` is anything that runs a function with one
+// argument in the page (a Playwright page, a tab of the engines' driver layer).
+export async function canvasDifference(page, expected, timeoutMs = 10000) {
+  const base64 = Buffer.from(expected.rgb).toString('base64');
+  const started = Date.now();
+  for (;;) {
+    const result = await page.evaluate((picture) => {
+      const canvas = document.getElementById('kolorix-screen');
+      if (!canvas || canvas.hidden || !window.kolorixStatus?.frames) return {count: -1};
+      const shown = window.kolorixPicture();
+      const bytes = atob(picture);
+      let count = 0, first = null;
+      for (let i = 0; i < 640 * 480; i++) {
+        const same = shown[i * 4] === bytes.charCodeAt(i * 3) &&
+                     shown[i * 4 + 1] === bytes.charCodeAt(i * 3 + 1) &&
+                     shown[i * 4 + 2] === bytes.charCodeAt(i * 3 + 2);
+        if (!same && count++ === 0) first = `x ${i % 640}, y ${Math.floor(i / 640)}`;
+      }
+      return {count, first, at: performance.now()};
+    }, base64);
+    if (result.count === 0 || Date.now() - started > timeoutMs) return result;
+    await new Promise((done) => setTimeout(done, 25));
+  }
+}
+
 // The headless side of the first game: started early by the time it takes to reach its
 // first combination, so that it draws the page's; ten losing guesses (chosen again when one
 // would have won), the shots of every screen, and the hidden combination they uncover.

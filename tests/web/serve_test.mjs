@@ -12,14 +12,9 @@ import {brotliDecompressSync, gunzipSync} from 'node:zlib';
 
 import {packSite} from '../../tools/web/pack_site.mjs';
 
-const kSecret = 'SECRET-OUTSIDE-THE-FOLDER';
-const results = [];
-let failures = 0;
+import {check, finish, results, run} from './report.mjs';
 
-function check(ok, what, detail = '') {
-  results.push(`${ok ? 'ok' : 'FAILED'}: ${what}${ok || !detail ? '' : ` (${detail})`}`);
-  if (!ok) failures++;
-}
+const kSecret = 'SECRET-OUTSIDE-THE-FOLDER';
 
 // A site folder beside a secret, with links that lead out of it and one that stays inside.
 function fixture() {
@@ -67,14 +62,14 @@ function raw(port, text, timeoutMs = 5000) {
   return new Promise((done) => {
     const chunks = [];
     const socket = connect(port, '127.0.0.1', () => socket.write(text));
-    const finish = (error) => {
+    const settle = (error) => {
       clearTimeout(timer);
       socket.destroy();
       const answer = Buffer.concat(chunks);
       const status = /^HTTP\/1\.[01] (\d{3})/.exec(answer.toString('latin1'));
       done({status: status ? Number(status[1]) : error ?? 'no answer', answer});
     };
-    const timer = setTimeout(() => finish('timeout'), timeoutMs);
+    const timer = setTimeout(() => settle('timeout'), timeoutMs);
     socket.on('data', (chunk) => {
       chunks.push(chunk);
       // One answer is all that is asked for: its headers and as many bytes as it announced.
@@ -82,11 +77,11 @@ function raw(port, text, timeoutMs = 5000) {
       const end = answer.indexOf('\r\n\r\n');
       const length = /content-length: (\d+)/i.exec(answer);
       if (end >= 0 && (!length || Buffer.concat(chunks).length >= end + 4 + Number(length[1]))) {
-        finish();
+        settle();
       }
     });
-    socket.on('end', () => finish());
-    socket.on('error', (error) => finish(error.code));
+    socket.on('end', () => settle());
+    socket.on('error', (error) => settle(error.code));
   });
 }
 
@@ -257,13 +252,7 @@ async function main() {
     server.child.kill();
     rmSync(top, {recursive: true, force: true});
   }
-  console.log(results.join('\n'));
-  console.log(`server: ${results.filter((line) => line.startsWith('ok')).length} passed, ${failures} failed`);
-  process.exitCode = failures === 0 ? 0 : 1;
+  finish('server');
 }
 
-main().catch((error) => {
-  console.log(results.join('\n'));
-  console.error(error);
-  process.exitCode = 1;
-});
+run(main);
