@@ -705,7 +705,7 @@ async function installedAndOffline(browser, site, reference, problems) {
                    '/icons/kolorix-192.png'];
       check(worker === `${url}service-worker.js` && names.length === 1 &&
                 own.every((path) => files.includes(path)) &&
-                files.every((path) => !/\.(br|gz)$|service-worker/.test(path)),
+                files.every((path) => !/\.(br|gz|xz|tar)$|service-worker/.test(path)),
             'the worker controls the page and has cached the game\'s files in one cache',
             `${worker}: ${JSON.stringify(cached)}`);
       // A file of the folder that is not the game's (the server's compressed copy).

@@ -17,12 +17,17 @@ export const kEncodings = [
   {suffix: '.gz', compress: (bytes) => gzipSync(bytes, {level: 9})},
 ];
 // Pictures are compressed already.
-const kCompressible = new Set(['.html', '.js', '.mjs', '.css', '.json', '.webmanifest', '.svg',
-                               '.wasm', '.txt']);
+const kCompressible = new Set(['.html', '.js', '.css', '.json', '.webmanifest', '.svg', '.wasm',
+                               '.txt']);
 
 function isCompressedCopy(name) {
   return kEncodings.some(({suffix}) => name.endsWith(suffix));
 }
+
+// What the page itself is made of; other files beside it (the source archive) are served but
+// never part of what a visitor's browser keeps.
+const kPageTypes = new Set(['.html', '.js', '.css', '.json', '.webmanifest', '.wasm', '.png',
+                            '.svg', '.txt']);
 
 // Every file of the game in the folder, as paths relative to it with '/' between folders.
 export function gameFiles(folder) {
@@ -31,7 +36,7 @@ export function gameFiles(folder) {
     for (const entry of readdirSync(directory, {withFileTypes: true})) {
       const path = join(directory, entry.name);
       if (entry.isDirectory()) walk(path);
-      else if (entry.isFile() && !isCompressedCopy(entry.name) && entry.name !== kWorkerName) {
+      else if (entry.isFile() && kPageTypes.has(extname(entry.name)) && entry.name !== kWorkerName) {
         files.push(relative(folder, path).split(sep).join('/'));
       }
     }

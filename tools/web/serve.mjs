@@ -21,6 +21,7 @@ const kTypes = {
   '.json': 'application/json',
   '.webmanifest': 'application/manifest+json',
   '.txt': 'text/plain; charset=utf-8',
+  '.xz': 'application/x-xz',
 };
 // Best first.
 const kEncodings = [{name: 'br', suffix: '.br'}, {name: 'gzip', suffix: '.gz'}];
