@@ -22,7 +22,7 @@ if [ "${1:-}" = web ]; then
   scripts/install-deps.sh web
   # The browser build: build-web/ is a plain static site; served here on 127.0.0.1.
   cmake --preset default >/dev/null
-  cmake --build --preset default --target kolorix_fontgen
+  cmake --build --preset default --target kolorix_fontgen kolorix-icons
   cmake --preset web >/dev/null
   cmake --build --preset web
   exec node tools/web/serve.mjs build-web "${port[@]}"

@@ -10,6 +10,7 @@ web=(emscripten node-acorn)
 test_only=(
   clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils xfonts-base imagemagick matchbox-window-manager chromium
+  firefox-esr webkit2gtk-driver
   desktop-file-utils appstream debhelper dpkg-dev fakeroot lintian
   clang-format clang-tidy python3
 )
@@ -32,10 +33,10 @@ if ((${#missing[@]})); then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-# The browser test's driver comes from npm.
+# The browser tests' drivers come from npm.
 if [ "$use" = test ]; then
   web_test="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
-  if [ ! -d "$web_test/node_modules/playwright-core" ]; then
+  if [ ! -d "$web_test/node_modules/playwright-core" ] || [ ! -d "$web_test/node_modules/puppeteer-core" ]; then
     (cd "$web_test" && npm ci --no-audit --no-fund --loglevel=error)
   fi
 fi

@@ -7,46 +7,23 @@
 // headless run starts early by exactly the time it takes to reach its first game, so its
 // seed is the same too. A first game is lost (which shows the combination), the second is
 // won at once, a name is entered, the page is reloaded and "Fames" must show the name.
-import {execFileSync, spawn} from 'node:child_process';
-import {existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync} from 'node:fs';
+import {spawn} from 'node:child_process';
+import {appendFileSync, cpSync, existsSync, mkdtempSync, readFileSync, rmSync, statSync,
+        writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {pathToFileURL} from 'node:url';
 import {delimiter, join, resolve} from 'node:path';
-import {gzipSync, inflateSync} from 'node:zlib';
+import {gzipSync} from 'node:zlib';
 
 import {chromium} from 'playwright-core';
 
+import {packSite} from '../../tools/web/pack_site.mjs';
 import {serve} from '../../tools/web/serve.mjs';
 
-const kPegColours = [1, 2, 4, 5, 14, 15];
-// Where the main screen's controls are, in picture pixels.
-const kWeiter = [40, 14];
-const kNeu = [191, 14];
-const kEnde = [600, 14];
-const kFames = [40, 77];
-const kFamesOk = [322, 406];
-const kOk = [592, 389];
-const kHoleY = [211, 251, 291, 331];
-const kHiddenX = 45;
-const kHiddenY = [210, 250, 290, 330];
-const kReleaseHoldMs = 40;  // the replay tool holds a clicked button this long
-const kPlayerName = 'Testerin Ölfaß';
-// The page's fixed time of day (local time).
-const kPageTime = new Date(2026, 0, 5, 10, 20, 30, 455);
-
-const results = [];
-let failures = 0;
-
-function check(ok, what, detail = '') {
-  results.push(`${ok ? 'ok' : 'FAILED'}: ${what}${ok || !detail ? '' : ` (${detail})`}`);
-  if (!ok) failures++;
-  return ok;
-}
-
-function argument(name, fallback) {
-  const at = process.argv.indexOf(name);
-  return at >= 0 ? process.argv[at + 1] : fallback;
-}
+import {canvasDifference, cp437Name, firstGameReference, guessClicks, kEnde, kFames, kFamesOk,
+        kHiddenY, kHoleY, kNeu, kOk, kPageTime, kPegColours, kPlayerName, kRgb, kWeiter,
+        pictureReader, readPng, recordTones, replay, replayClick, sameRgb} from './game_reference.mjs';
+import {argument, check, finish, results, run} from './report.mjs';
 
 function findOnPath(names) {
   for (const folder of (process.env.PATH ?? '').split(delimiter)) {
@@ -58,162 +35,6 @@ function findOnPath(names) {
   return null;
 }
 
-// The replay tool's pictures (4-bit indexed PNG) and screenshots (8-bit RGB or RGBA), from
-// a file or its bytes, to RGB bytes.
-function readPng(file) {
-  const data = Buffer.isBuffer(file) ? file : readFileSync(file);
-  let offset = 8, width = 0, height = 0, depth = 0, type = 0, palette = null;
-  const chunks = [];
-  while (offset < data.length) {
-    const length = data.readUInt32BE(offset);
-    const kind = data.toString('latin1', offset + 4, offset + 8);
-    const body = data.subarray(offset + 8, offset + 8 + length);
-    if (kind === 'IHDR') {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      depth = body[8];
-      type = body[9];
-    } else if (kind === 'PLTE') {
-      palette = body;
-    } else if (kind === 'IDAT') {
-      chunks.push(body);
-    }
-    offset += 12 + length;
-  }
-  const channels = {0: 1, 2: 3, 3: 1, 6: 4}[type];
-  const bitsPerPixel = channels * depth;
-  const stride = Math.ceil(width * bitsPerPixel / 8);
-  const unit = Math.max(1, bitsPerPixel >> 3);
-  const raw = inflateSync(Buffer.concat(chunks));
-  const rows = Buffer.alloc(stride * height);
-  for (let y = 0; y < height; y++) {
-    const filter = raw[y * (stride + 1)];
-    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
-    for (let i = 0; i < stride; i++) {
-      const left = i >= unit ? rows[y * stride + i - unit] : 0;
-      const up = y > 0 ? rows[(y - 1) * stride + i] : 0;
-      const upLeft = y > 0 && i >= unit ? rows[(y - 1) * stride + i - unit] : 0;
-      let value = line[i];
-      if (filter === 1) value += left;
-      else if (filter === 2) value += up;
-      else if (filter === 3) value += (left + up) >> 1;
-      else if (filter === 4) {
-        const p = left + up - upLeft;
-        const pa = Math.abs(p - left), pb = Math.abs(p - up), pc = Math.abs(p - upLeft);
-        value += pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
-      }
-      rows[y * stride + i] = value & 255;
-    }
-  }
-  const rgb = Buffer.alloc(width * height * 3);
-  for (let y = 0; y < height; y++) {
-    for (let x = 0; x < width; x++) {
-      let r, g, b;
-      if (type === 3) {
-        const bit = x * depth;
-        const byte = rows[y * stride + (bit >> 3)];
-        const index = (byte >> (8 - depth - (bit & 7))) & ((1 << depth) - 1);
-        [r, g, b] = palette.subarray(index * 3, index * 3 + 3);
-      } else {
-        const at = y * stride + x * channels;
-        [r, g, b] = channels >= 3 ? rows.subarray(at, at + 3) : [rows[at], rows[at], rows[at]];
-      }
-      rgb.set([r, g, b], (y * width + x) * 3);
-    }
-  }
-  return {width, height, rgb};
-}
-
-// Runs the replay tool on `lines` in a fresh folder, with `files` put there first.
-function replay(tool, lines, files = {}) {
-  const folder = mkdtempSync(join(tmpdir(), 'kolorix-replay-'));
-  for (const [name, bytes] of Object.entries(files)) writeFileSync(join(folder, name), bytes);
-  writeFileSync(join(folder, 'run.kscript'), lines.join('\n') + '\n');
-  execFileSync(tool, ['run.kscript'], {cwd: folder, stdio: ['ignore', 'ignore', 'inherit']});
-  return folder;
-}
-
-function clockText(ms) {
-  const day = 24 * 3600 * 1000;
-  const t = ((Math.floor(ms / 10) * 10) % day + day) % day;
-  const two = (n) => String(n).padStart(2, '0');
-  return `${two(Math.floor(t / 3600000))}:${two(Math.floor(t / 60000) % 60)}:` +
-         `${two(Math.floor(t / 1000) % 60)}.${two(Math.floor(t / 10) % 100)}`;
-}
-
-function replayClick([x, y], right = false) {
-  return `${right ? 'rclick' : 'click'} ${x} ${y}`;
-}
-
-// Clicks that plug a combination into the current row (attempt 1 to 10) and press "O.K.".
-function guessClicks(guess, attempt) {
-  const rowX = 590 - 53 * (attempt - 1);
-  const clicks = [];
-  guess.forEach((colour, hole) => {
-    clicks.push({at: [340 + 40 * kPegColours.indexOf(colour), 385], field: colour});
-    clicks.push({at: [rowX, kHoleY[hole]], hole});
-  });
-  clicks.push({at: kOk});
-  return clicks;
-}
-
-// The colour of the peg at (x, y) in a dump of colour numbers: the most common peg colour
-// around its centre (highlight and shadow are smaller).
-function pegColour(dump, x, y) {
-  const counts = new Map();
-  for (let dy = -4; dy <= 4; dy++) {
-    for (let dx = -4; dx <= 4; dx++) {
-      const colour = dump[(y + dy) * 640 + x + dx];
-      if (kPegColours.includes(colour)) counts.set(colour, (counts.get(colour) ?? 0) + 1);
-    }
-  }
-  return [...counts.entries()].sort((a, b) => b[1] - a[1])[0]?.[0] ?? 0;
-}
-
-// Game 1 on the headless device: the intro ended by a key, "Weiter", ten guesses. Shots of
-// the intro, the instructions, the main screen and every scored row; the final dump shows
-// the uncovered combination.
-function headlessFirstGame(tool, startText, guesses) {
-  const lines = [`time ${startText}`, 'wait 200', 'shot intro.png', 'type x', 'wait 300',
-                 'shot instructions.png', replayClick(kWeiter), 'wait 500', 'shot main.png'];
-  guesses.forEach((guess, i) => {
-    for (const {at, right} of guessClicks(guess, i + 1)) lines.push(replayClick(at, right));
-    lines.push('wait 3000', `shot guess${i + 1}.png`);
-  });
-  lines.push('dump end.dump');
-  return replay(tool, lines);
-}
-
-// How long the headless run takes from its start to the first hidden combination: the
-// combination is drawn when the main screen's first click tone (the pressed "Level I"
-// button, sounded right after "Weiter" was let go) has ended.
-function timeToFirstCombination(tool) {
-  const weiterAt = 200 + 300;
-  const folder = replay(tool, ['time 12:00:00.00', 'wait 200', 'type x', 'wait 300',
-                               replayClick(kWeiter), 'wait 500', 'tones tones.txt']);
-  const tones = readFileSync(join(folder, 'tones.txt'), 'utf8').trim().split('\n')
-                    .map((line) => line.split(/\s+/).map(Number));
-  rmSync(folder, {recursive: true, force: true});
-  const first = tones.find(([start]) => start >= weiterAt + kReleaseHoldMs);
-  if (!first) throw new Error('the main screen sounded no click in the headless run');
-  return first[0] + first[2];
-}
-
-// Ten different guesses that do not include the hidden combination, so the game is lost.
-function losingGuesses(hidden) {
-  const guesses = [];
-  const colours = kPegColours;
-  for (let a = 0; a < 6 && guesses.length < 10; a++) {
-    const guess = [colours[a], colours[(a + 1) % 6], colours[(a + 2) % 6], colours[(a + 3) % 6]];
-    if (guess.join() !== hidden?.join()) guesses.push(guess);
-  }
-  for (let a = 0; a < 6 && guesses.length < 10; a++) {
-    const guess = [colours[(a + 3) % 6], colours[(a + 1) % 6], colours[a], colours[(a + 5) % 6]];
-    if (guess.join() !== hidden?.join()) guesses.push(guess);
-  }
-  return guesses;
-}
-
 // ---- the page ----
 
 async function canvasPoint(page, [x, y]) {
@@ -223,9 +44,6 @@ async function canvasPoint(page, [x, y]) {
 
 // A person's clicks: each is counted, and one whose effect does not show is lost.
 const person = {clicks: 0, lost: 0};
-const kRgb = {1: [0, 0, 170], 2: [0, 170, 0], 4: [170, 0, 0], 5: [0, 0, 0], 7: [170, 170, 170],
-              14: [255, 255, 85], 15: [255, 255, 255]};
-
 async function personClick(page, at, button = 'left') {
   person.clicks++;
   const [x, y] = await canvasPoint(page, at);
@@ -263,10 +81,6 @@ async function clickUntil(page, at, button, effect, what) {
   throw new Error(`${what} never took effect`);
 }
 
-function sameRgb(a, b) {
-  return a.length === b.length && a.every((value, i) => value === b[i]);
-}
-
 // The effects a person's click must have: a colour field sounds its click and shows its
 // colour beside "Ausgesuchte Farbe:"; a left click on a hole shows the peg, a right click
 // the empty hole again; "O.K." sounds its click (the scored row is held against the
@@ -302,31 +116,6 @@ async function clickCanvas(page, at, button = 'left') {
   await page.mouse.click(x, y, {button});
 }
 
-// Mismatching pixels between the canvas and the expected RGB picture, waiting up to
-// `timeoutMs` for them to become none.
-async function canvasDifference(page, expected, timeoutMs = 10000) {
-  const base64 = Buffer.from(expected.rgb).toString('base64');
-  const started = Date.now();
-  for (;;) {
-    const result = await page.evaluate((picture) => {
-      const canvas = document.getElementById('kolorix-screen');
-      if (!canvas || canvas.hidden || !window.kolorixStatus?.frames) return {count: -1};
-      const shown = window.kolorixPicture();
-      const bytes = atob(picture);
-      let count = 0, first = null;
-      for (let i = 0; i < 640 * 480; i++) {
-        const same = shown[i * 4] === bytes.charCodeAt(i * 3) &&
-                     shown[i * 4 + 1] === bytes.charCodeAt(i * 3 + 1) &&
-                     shown[i * 4 + 2] === bytes.charCodeAt(i * 3 + 2);
-        if (!same && count++ === 0) first = `x ${i % 640}, y ${Math.floor(i / 640)}`;
-      }
-      return {count, first, at: performance.now()};
-    }, base64);
-    if (result.count === 0 || Date.now() - started > timeoutMs) return result;
-    await page.waitForTimeout(25);
-  }
-}
-
 // Failing screens are kept beside the expected ones for a look: KOLORIX_WEB_TEST_KEEP=DIR.
 async function expectScreen(page, folder, shot, what) {
   const result = await canvasDifference(page, readPng(join(folder, shot)));
@@ -355,64 +144,6 @@ async function storedHallOfFame(page) {
   }));
 }
 
-// The picture the canvas shows, 640 x 480 RGBA, whatever its scale: at a fitted size the
-// canvas has a pixel per device pixel, and each picture pixel is read at its first one.
-// kolorixPixel reads the RGB of one picture pixel the same way.
-function pictureReader() {
-  const first = (pixel, pixels, count) => Math.ceil(pixel * count / pixels - 0.5);
-  window.kolorixPixel = (x, y) => {
-    const canvas = document.getElementById('kolorix-screen');
-    const at = [first(x, 640, canvas.width), first(y, 480, canvas.height)];
-    return Array.from(canvas.getContext('2d').getImageData(...at, 1, 1).data.slice(0, 3));
-  };
-  window.kolorixPicture = () => {
-    const canvas = document.getElementById('kolorix-screen');
-    const width = canvas.width, height = canvas.height;
-    const data = canvas.getContext('2d').getImageData(0, 0, width, height).data;
-    if (width === 640 && height === 480) return data;
-    const picture = new Uint8ClampedArray(640 * 480 * 4);
-    for (let y = 0; y < 480; y++) {
-      const row = first(y, 480, height) * width;
-      for (let x = 0; x < 640; x++) {
-        const at = (row + first(x, 640, width)) * 4;
-        picture.set(data.subarray(at, at + 4), (y * 640 + x) * 4);
-      }
-    }
-    return picture;
-  };
-}
-
-// Records every square wave the page starts, with its frequency and audio-clock times.
-function recordTones() {
-  window.kolorixTones = [];
-  window.kolorixMenus = [];
-  window.addEventListener('contextmenu', (event) => window.kolorixMenus.push(event.defaultPrevented));
-  const create = AudioContext.prototype.createOscillator;
-  AudioContext.prototype.createOscillator = function() {
-    const oscillator = create.call(this);
-    const tone = {hertz: 0, start: null, stop: null};
-    window.kolorixTones.push(tone);
-    const start = oscillator.start.bind(oscillator);
-    const stop = oscillator.stop.bind(oscillator);
-    oscillator.start = (when) => {
-      tone.hertz = oscillator.frequency.value;
-      tone.start = when;
-      tone.clock = this.currentTime;
-      start(when);
-    };
-    oscillator.stop = (when) => {
-      tone.stop = when;
-      stop(when);
-    };
-    return oscillator;
-  };
-}
-
-function cp437Name(record) {
-  const table = {0x84: 'ä', 0x94: 'ö', 0x81: 'ü', 0x8e: 'Ä', 0x99: 'Ö', 0x9a: 'Ü', 0xe1: 'ß'};
-  return record.slice(1, 1 + record[0]).map((c) => table[c] ?? String.fromCharCode(c)).join('');
-}
-
 // The main screen as the headless device shows it when its first game is set up.
 let mainScreen = null;
 
@@ -423,6 +154,21 @@ async function toMainScreen(page, press) {
   const result = await canvasDifference(page, mainScreen);
   if (result.count !== 0) throw new Error(`no main screen: ${result.count} pixels differ`);
   await waitIdle(page);
+}
+
+// From the intro of a page that has just loaded: a key, "Weiter" and "Fames", which must show
+// `file` as the headless device (started at `time`) shows that file.
+async function expectFames(page, tool, time, file, what) {
+  const reference = replay(tool, [`time ${time}`, 'wait 200', 'type x', 'wait 300', replayClick(kWeiter),
+                                  'wait 500', replayClick(kFames), 'wait 500', 'shot fames.png'],
+                           {'Fames.wdh': file});
+  await waitIdle(page);
+  await page.keyboard.press('Enter');
+  await toMainScreen(page, clickCanvas);
+  await clickCanvas(page, kFames);
+  await waitIdle(page);
+  await expectScreen(page, reference, 'fames.png', what);
+  rmSync(reference, {recursive: true, force: true});
 }
 
 const kDesktop = {viewport: {width: 1400, height: 1000}};
@@ -825,6 +571,345 @@ async function scaling(browser, url, reference, problems) {
   }
 }
 
+// ---- installed and offline ----
+
+// The server's bytes on the wire, headers included, over every connection so far: what the
+// page and its service worker downloaded.
+async function countingServer(site) {
+  const server = await serve(site, 0);
+  const open = new Set();
+  let closed = 0;
+  server.on('connection', (socket) => {
+    open.add(socket);
+    socket.on('close', () => {
+      closed += socket.bytesWritten;
+      open.delete(socket);
+    });
+  });
+  server.sentBytes = () => closed + [...open].reduce((sum, socket) => sum + socket.bytesWritten, 0);
+  return server;
+}
+
+function hexColour(rgb) {
+  return `#${[...rgb].map((value) => value.toString(16).padStart(2, '0')).join('')}`;
+}
+
+async function fetchedBytes(page, url) {
+  const response = await page.request.get(url);
+  return {type: response.headers()['content-type'], body: await response.body()};
+}
+
+async function controlledBy(page) {
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, {timeout: 20000});
+  return page.evaluate(() => navigator.serviceWorker.controller.scriptURL);
+}
+
+// The cache names and, for each, the paths it holds.
+async function cachedFiles(page) {
+  return page.evaluate(async () => {
+    const found = {};
+    for (const name of await caches.keys()) {
+      const cache = await caches.open(name);
+      found[name] = (await cache.keys()).map((request) => new URL(request.url).pathname).sort();
+    }
+    return found;
+  });
+}
+
+// The manifest as a browser reads it: linked from the page, served as a manifest, with the
+// fields an installed game needs, its colours from the game's picture, and icons that are
+// PNGs of the sizes they claim; the maskable one keeps everything but its plain face inside
+// the circle a launcher's mask leaves. Chromium itself finds nothing against installing it.
+async function checkManifest(context, page, url) {
+  const href = await page.evaluate(() => document.querySelector('link[rel=manifest]')?.href);
+  const {type, body} = await fetchedBytes(page, href);
+  const manifest = JSON.parse(body.toString('utf8'));
+  const scope = new URL(manifest.scope, href).href;
+  const start = new URL(manifest.start_url, href).href;
+  const colours = new Set();
+  for (let i = 0; i < mainScreen.rgb.length; i += 3) colours.add(hexColour(mainScreen.rgb.subarray(i, i + 3)));
+  check(type === 'application/manifest+json' && manifest.name === 'Kolorix' && manifest.short_name &&
+            start.startsWith(scope) && scope === url && ['fullscreen', 'standalone'].includes(manifest.display) &&
+            manifest.orientation === 'landscape' && manifest.lang === 'de' &&
+            colours.has(manifest.background_color) && colours.has(manifest.theme_color),
+        'the manifest is linked, served as such, and names the game, its start, landscape, German ' +
+            'and colours of its own picture', `${type}: ${JSON.stringify(manifest)}`);
+  const icons = [];
+  for (const icon of manifest.icons) {
+    const {type: iconType, body: bytes} = await fetchedBytes(page, new URL(icon.src, href).href);
+    const picture = readPng(bytes);
+    icons.push({...icon, picture, fits: iconType === 'image/png' && icon.sizes === `${picture.width}x${picture.height}`});
+  }
+  const sizes = icons.map(({picture}) => picture.width);
+  check(icons.every(({fits}) => fits) && sizes.some((size) => size >= 192 && size < 512) && sizes.includes(512),
+        'the manifest\'s icons are PNGs of their sizes, 192 and 512 pixels among them', sizes.join(', '));
+  const maskable = icons.find(({purpose}) => (purpose ?? '').split(' ').includes('maskable'));
+  let outside = -1;
+  if (maskable) {
+    const {width, rgb} = maskable.picture;
+    const face = rgb.subarray(0, 3);
+    outside = 0;
+    for (let y = 0; y < width; y++) {
+      for (let x = 0; x < width; x++) {
+        const inCircle = Math.hypot(x + 0.5 - width / 2, y + 0.5 - width / 2) <= 0.4 * width;
+        if (!inCircle && rgb.compare(face, 0, 3, (y * width + x) * 3, (y * width + x) * 3 + 3) !== 0) outside++;
+      }
+    }
+  }
+  check(outside === 0, 'a maskable icon: outside the kept circle only its plain face', `${outside} other pixels`);
+  const favicon = await page.evaluate(() => document.querySelector('link[rel=icon]')?.href);
+  const faviconPicture = favicon?.startsWith('http') ? readPng((await fetchedBytes(page, favicon)).body) : null;
+  check(faviconPicture?.width === 32, 'the favicon is the game\'s icon', favicon);
+  return start;
+}
+
+// Chromium's own verdict, in a browser with a profile (no private window, where nothing
+// installs).
+async function installable(executable, args, url) {
+  const profile = mkdtempSync(join(tmpdir(), 'kolorix-profile-'));
+  let running = null;
+  try {
+    running = await startChromium(executable, profile, args);
+    const context = running.browser.contexts()[0];
+    const page = await context.newPage();
+    await page.goto(url);
+    await controlledBy(page);
+    const devtools = await context.newCDPSession(page);
+    const {installabilityErrors} = await devtools.send('Page.getInstallabilityErrors');
+    const {errors} = await devtools.send('Page.getAppManifest');
+    check(installabilityErrors.length === 0 && errors.length === 0, 'Chromium finds the game installable',
+          JSON.stringify([installabilityErrors, errors]));
+  } finally {
+    if (running) await killChromium(running.child);
+    rmSync(profile, {recursive: true, force: true});
+  }
+}
+
+// A first visit installs the worker, which takes the page over and caches the game's files
+// and nothing else; with the network gone the reloaded page plays (the intro, then a click
+// to the instructions), and so does the manifest's start address, where an installed icon
+// opens it. What the visitor downloads on both visits is counted on the server.
+async function installedAndOffline(browser, site, reference, problems) {
+  const server = await countingServer(site);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  try {
+    await inContext(browser, kDesktop, async (context) => {
+      const page = await openGame(context, url, problems);
+      const worker = await controlledBy(page);
+      await expectScreen(page, reference, 'intro.png', 'first visit: the intro');
+      const firstVisit = server.sentBytes();
+      const cached = await cachedFiles(page);
+      const names = Object.keys(cached);
+      const files = names.length === 1 ? cached[names[0]] : [];
+      const own = ['/', '/index.html', '/kolorix.js', '/kolorix.css', '/kolorix.webmanifest',
+                   '/icons/kolorix-192.png'];
+      check(worker === `${url}service-worker.js` && names.length === 1 &&
+                own.every((path) => files.includes(path)) &&
+                files.every((path) => !/\.(br|gz|xz|tar)$|service-worker/.test(path)),
+            'the worker controls the page and has cached the game\'s files in one cache',
+            `${worker}: ${JSON.stringify(cached)}`);
+      // A file of the folder that is not the game's (the server's compressed copy).
+      await page.evaluate(() => fetch('index.html.br').catch(() => null));
+      check(JSON.stringify(await cachedFiles(page)) === JSON.stringify(cached),
+            'a request for something else is not cached');
+      const start = await checkManifest(context, page, url);
+      await page.close();
+
+      const before = server.sentBytes();
+      const second = await openGame(context, url, problems);
+      await expectScreen(second, reference, 'intro.png', 'second visit: the intro');
+      await second.waitForTimeout(500);
+      const secondVisit = server.sentBytes() - before;
+      results.push(`a visitor downloads ${firstVisit} bytes on the first visit (the worker's ` +
+                   `revalidations included), ${secondVisit} on the second`);
+      check(secondVisit < 20000, 'the second visit downloads next to nothing', `${secondVisit} bytes`);
+
+      await context.setOffline(true);
+      await second.reload();
+      await expectScreen(second, reference, 'intro.png', 'offline: the reloaded page shows the intro');
+      await waitIdle(second);
+      await personClick(second, [320, 240]);
+      await expectScreen(second, reference, 'instructions.png', 'offline: a click leads to the instructions');
+      const installed = await openGame(context, start, problems);
+      await expectScreen(installed, reference, 'intro.png', 'offline: the installed icon\'s address plays');
+      await context.setOffline(false);
+    });
+  } finally {
+    server.close();
+  }
+}
+
+// A new build in the folder: its worker installs beside the playing page, the page offers
+// it, and taking the offer starts the page again on the new files, with the old cache gone.
+async function newBuild(browser, site, reference, problems) {
+  const copy = mkdtempSync(join(tmpdir(), 'kolorix-site-'));
+  cpSync(site, copy, {recursive: true});
+  const server = await serve(copy, 0);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  try {
+    await inContext(browser, kDesktop, async (context) => {
+      const page = await openGame(context, url, problems);
+      await controlledBy(page);
+      const oldCaches = Object.keys(await cachedFiles(page));
+      const marker = `/* build ${Date.now()} */`;
+      appendFileSync(join(copy, 'kolorix.css'), `${marker}\n`);
+      packSite(copy, new URL('../../tools/web/service_worker.js', import.meta.url).pathname);
+      await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+      const offer = page.locator('#kolorix-update');
+      await offer.waitFor({state: 'visible', timeout: 20000});
+      const reloaded = page.waitForEvent('load', {timeout: 20000});
+      await offer.locator('button').click();
+      await reloaded;
+      await expectScreen(page, reference, 'intro.png', 'the new build: the intro');
+      const newCaches = Object.keys(await cachedFiles(page));
+      const style = await page.evaluate(() => fetch('kolorix.css').then((response) => response.text()));
+      check(oldCaches.length === 1 && newCaches.length === 1 && newCaches[0] !== oldCaches[0] &&
+                style.includes(marker),
+            'a new build\'s worker is offered, taken, and replaces the old cache',
+            `${oldCaches} -> ${newCaches}, new style ${style.includes(marker)}`);
+    });
+  } finally {
+    server.close();
+    rmSync(copy, {recursive: true, force: true});
+  }
+}
+
+// ---- the Hall of Fame as a file ----
+
+function record(name, attempts, level) {
+  const bytes = Buffer.alloc(258);
+  const text = Buffer.from(name, 'latin1');
+  bytes[0] = text.length;
+  text.copy(bytes, 1);
+  bytes[256] = attempts;
+  bytes[257] = level;
+  return bytes;
+}
+
+async function openFamesControl(page) {
+  const panel = page.locator('.kolorix-fames-panel');
+  if (!(await panel.isVisible())) await page.click('.kolorix-fames-toggle');
+  await panel.waitFor({state: 'visible'});
+}
+
+async function exported(page) {
+  await openFamesControl(page);
+  const download = page.waitForEvent('download');
+  await page.click('.kolorix-fames-save');
+  const file = await download;
+  return {name: file.suggestedFilename(), bytes: readFileSync(await file.path())};
+}
+
+async function imported(page, name, bytes) {
+  await openFamesControl(page);
+  const before = await page.evaluate(() => window.kolorixResultsFile.lastMessage);
+  const chooser = page.waitForEvent('filechooser');
+  await page.click('.kolorix-fames-load');
+  await (await chooser).setFiles({name, mimeType: 'application/octet-stream', buffer: bytes});
+  await page.waitForFunction((old) => window.kolorixResultsFile.lastMessage !== old, before);
+  return page.evaluate(() => window.kolorixResultsFile.lastMessage);
+}
+
+// A won game's result stored: the page asks once for lasting storage. The control beside
+// the picture saves the table as "Fames.wdh", exactly the stored file; a DOS disk's
+// FAMES.WDH of three records is merged by the game's rule (two results in their places, its
+// default line not again) and "Fames" shows the merged table; the same file again adds
+// nothing; files that are no table are refused with a message and change nothing.
+async function resultsFile(browser, url, hidden, tool, problems) {
+  await inContext(browser, kDesktop, async (context) => {
+    const page = await openGame(context, url, problems, () => {
+      window.kolorixPersistAsked = 0;
+      if (navigator.storage) {
+        const persist = navigator.storage.persist.bind(navigator.storage);
+        navigator.storage.persist = () => {
+          window.kolorixPersistAsked++;
+          return persist();
+        };
+      }
+    });
+    await winToPrompt(page, hidden, clickCanvas);
+    const askedBefore = await page.evaluate(() => window.kolorixPersistAsked);
+    const saves = await page.evaluate(() => window.kolorixStatus.saves);
+    await page.keyboard.type('Eva');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction((old) => window.kolorixStatus.saves > old, saves, {timeout: 10000});
+    await page.waitForFunction(() => window.kolorixResultsFile.persistence !== 'asked', null, {timeout: 10000});
+    const persistence = await page.evaluate(() => window.kolorixResultsFile.persistence);
+    check(askedBefore === 0 && await page.evaluate(() => window.kolorixPersistAsked) === 1 &&
+              ['granted', 'refused'].includes(persistence),
+          'a stored result asks the browser once to keep the storage', `${askedBefore}, ${persistence}`);
+    results.push(`lasting storage: ${persistence} by headless Chromium`);
+
+    const first = await exported(page);
+    const stored = Buffer.from(await storedHallOfFame(page));
+    check(first.name === 'Fames.wdh' && first.bytes.length === 2580 && first.bytes.equals(stored),
+          'the table saved as Fames.wdh: 2,580 bytes, the stored table', `${first.name}, ${first.bytes.length} bytes`);
+
+    const dosFile = Buffer.concat([record('Dora', 3, 2), record('Emil', 1, 1), record('    Kolorix 1.1   ', 10, 1)]);
+    const savesBefore = await page.evaluate(() => window.kolorixStatus.saves);
+    const message = await imported(page, 'FAMES.WDH', dosFile);
+    await page.waitForFunction((old) => window.kolorixStatus.saves > old, savesBefore, {timeout: 10000});
+    const names = await storedNames(page);
+    const merged = ['Emil', 'Eva', 'Dora', '    Kolorix 1.1   ', '   Ein Spiel von', '     Wendrath',
+                    '   Viel Vergnügen!', '', '', ''];
+    check(names.join('|') === merged.join('|') && /2 Ergebnisse/.test(message),
+          'a DOS FAMES.WDH is merged by the game\'s rule', `${names.join(' | ')}; "${message}"`);
+    const mergedBytes = Buffer.from(await storedHallOfFame(page));
+    check((await exported(page)).bytes.equals(mergedBytes), 'the merged table is saved as it is stored');
+
+    const random = Buffer.alloc(2580);
+    for (let i = 0; i < random.length; i++) random[i] = (i * 151 + 7) & 255;
+    const refusals = [
+      ['the same file again', 'FAMES.WDH', dosFile, /schon in der Hall of Fame/],
+      ['a 100-byte file', 'kurz.wdh', Buffer.alloc(100, 65), /keine Hall-of-Fame-Datei/],
+      ['an empty file', 'leer.wdh', Buffer.alloc(0), /keine Hall-of-Fame-Datei/],
+      ['2,580 bytes that are no table', 'bild.wdh', random, /nicht schreibt/],
+      ['a file far too large', 'gross.wdh', Buffer.alloc(258 * 1000), /keine Hall-of-Fame-Datei/],
+    ];
+    for (const [what, name, bytes, wanted] of refusals) {
+      const answer = await imported(page, name, bytes);
+      const now = Buffer.from(await storedHallOfFame(page));
+      check(wanted.test(answer) && now.equals(mergedBytes) &&
+                (await exported(page)).bytes.equals(mergedBytes),
+            `${what}: a message, and the table stays as it is`, `"${answer}"`);
+    }
+
+    // The merged table is the browser's: the page loaded again shows it under "Fames" as the
+    // headless device shows the same file.
+    await page.reload();
+    await expectFames(page, tool, '12:00:00.00', mergedBytes,
+                      '"Fames" shows the merged table after a reload');
+  });
+}
+
+// A phone held upright: a line above the picture asks to turn it, and a tap through the
+// picture still plays; held across, or on a desktop, no line. The file control stays beside
+// the picture wherever the window leaves room.
+async function upright(browser, reference, url, problems) {
+  const sizes = [[390, 844, true, true], [844, 390, true, false], [1400, 1000, false, false]];
+  for (const [width, height, phone, hint] of sizes) {
+    const options = {viewport: {width, height}, deviceScaleFactor: phone ? 3 : 1, isMobile: phone,
+                     hasTouch: phone};
+    await inContext(browser, options, async (context) => {
+      const page = await openGame(context, url, problems);
+      await expectScreen(page, reference, 'intro.png', `${width} x ${height}: the intro`);
+      const shown = await page.locator('#kolorix-turn').isVisible();
+      const canvas = await page.locator('#kolorix-screen').boundingBox();
+      const control = await page.locator('.kolorix-fames-toggle').boundingBox();
+      const turn = await page.locator('#kolorix-turn').boundingBox();
+      const apart = (a, b) => !b || a.x + a.width <= b.x || b.x + b.width <= a.x ||
+                              a.y + a.height <= b.y || b.y + b.height <= a.y;
+      check(shown === hint && apart(canvas, control) && apart(canvas, shown ? turn : null),
+            `${width} x ${height}: ${hint ? 'the hint to turn the phone' : 'no hint'}, beside the picture as the file control`,
+            `hint ${shown}, canvas ${JSON.stringify(canvas)}, control ${JSON.stringify(control)}, hint ${JSON.stringify(turn)}`);
+      if (hint) {
+        await tapCanvas(page, [320, 240]);
+        await expectScreen(page, reference, 'instructions.png', `${width} x ${height}: a tap plays under the hint`);
+      }
+    });
+  }
+}
+
 async function main() {
   const site = resolve(argument('--site', 'build-web'));
   const tool = resolve(argument('--replay', 'build/kolorix-replay'));
@@ -832,22 +917,8 @@ async function main() {
   if (!executable) throw new Error('no chromium on PATH (or set CHROMIUM)');
   const began = Date.now();
 
-  // The headless side: its start time is the page's time less the way to the first game.
-  const lead = timeToFirstCombination(tool);
-  const startText = clockText(kPageTime.getHours() * 3600000 + kPageTime.getMinutes() * 60000 +
-                              kPageTime.getSeconds() * 1000 + kPageTime.getMilliseconds() - lead);
-  let guesses = losingGuesses(null);
-  let reference = headlessFirstGame(tool, startText, guesses);
-  let endDump = readFileSync(join(reference, 'end.dump'));
+  const {startText, guesses, reference, hidden} = firstGameReference(tool);
   mainScreen = readPng(join(reference, 'main.png'));
-  const hidden = kHiddenY.map((y) => pegColour(endDump, kHiddenX, y));
-  if (guesses.some((guess) => guess.join() === hidden.join())) {
-    rmSync(reference, {recursive: true, force: true});
-    guesses = losingGuesses(hidden);
-    reference = headlessFirstGame(tool, startText, guesses);
-    endDump = readFileSync(join(reference, 'end.dump'));
-    mainScreen = readPng(join(reference, 'main.png'));
-  }
   check(hidden.every((colour) => kPegColours.includes(colour)) && new Set(hidden).size === 4,
         `the lost headless game uncovers four different colours (${hidden})`);
 
@@ -984,17 +1055,8 @@ async function main() {
 
     // The reloaded page: through the intro and instructions to "Fames", which shows the
     // kept file as the headless device shows the same file.
-    const famesReference = replay(tool, [`time ${startText}`, 'wait 200', 'type x', 'wait 300',
-                                         replayClick(kWeiter), 'wait 500', replayClick(kFames),
-                                         'wait 500', 'shot fames.png'],
-                                  {'Fames.wdh': Buffer.from(stored ?? [])});
-    await waitIdle(page);
-    await page.keyboard.press('Enter');
-    await toMainScreen(page, clickCanvas);
-    await clickCanvas(page, kFames);
-    await waitIdle(page);
-    await expectScreen(page, famesReference, 'fames.png', '"Fames" shows the name after the reload');
-    rmSync(famesReference, {recursive: true, force: true});
+    await expectFames(page, tool, startText, Buffer.from(stored ?? []),
+                      '"Fames" shows the name after the reload');
 
     // "ENDE !" ends the program; the save reaches the database.
     const saves = await page.evaluate(() => window.kolorixStatus.saves);
@@ -1040,6 +1102,11 @@ async function main() {
     await twoTabs(browser, url, hidden, problems);
     await unstoredSave(browser, url, hidden, problems);
     await killedBrowser(executable, args, url, hidden, problems);
+    await installedAndOffline(browser, site, reference, problems);
+    await installable(executable, args, url);
+    await newBuild(browser, site, reference, problems);
+    await resultsFile(browser, url, hidden, tool, problems);
+    await upright(browser, reference, url, problems);
   } finally {
     await browser.close();
     server.close();
@@ -1052,14 +1119,7 @@ async function main() {
                  `${gzipSync(bytes, {level: 9}).length} gzipped`);
   }
   results.push(`took ${((Date.now() - began) / 1000).toFixed(1)} s`);
-  console.log(results.join('\n'));
-  const passed = results.filter((line) => line.startsWith('ok')).length;
-  console.log(`browser: ${passed} passed, ${failures} failed`);
-  process.exitCode = failures === 0 ? 0 : 1;
+  finish('browser');
 }
 
-main().catch((error) => {
-  console.log(results.join('\n'));
-  console.error(error);
-  process.exitCode = 1;
-});
+run(main);

@@ -6,6 +6,12 @@
 // same picture as OUTDIR/hicolor/scalable/apps/kolorix.svg, and OUTDIR/window_icon.inc, the
 // window's icon as ARGB words for the desktop build. The picture is a piece of the board:
 // the raised light grey face with four pegs, each with the game's shadow and highlight.
+//
+//   kolorix-icons --web OUTDIR
+//
+// writes the web page's icons: kolorix-SIZE.png for its favicon, a phone's home screen and
+// the web app manifest, and kolorix-maskable-512.png, the face without its bevel reaching to
+// every edge, the pegs inside the circle that every launcher's mask keeps.
 #include <png.h>
 
 #include <cmath>
@@ -28,6 +34,11 @@ using namespace platform;
 
 constexpr int kSizes[] = {16, 32, 48, 64, 128, 256};
 constexpr int kWindowIconSize = 64;
+// The picture is drawn on the game's 640 x 480 screen: larger icons are drawn at half their
+// size and shown with each pixel doubled, sharp as the game's picture on a large display.
+constexpr int kLargestDrawn = 480;
+constexpr int kWebSizes[] = {32, 180, 192, 512};
+constexpr int kMaskableSize = 512;
 
 // The four pegs, top left, top right, bottom left, bottom right, with their highlights
 // (the game's pairs).
@@ -41,23 +52,33 @@ constexpr PegColours kPegs[] = {{4, 12}, {14, 15}, {1, 9}, {2, 13}};
 struct Layout {
   int size;
   int bevel;
+  int margin;    // from the edge to the pegs' quarters
   double scale;  // the game's peg (radius 11) to this icon's
   int CellCentre(int index) const {
-    const int inner = size - 2 * Margin();
-    return Margin() + inner / 4 + (index * inner) / 2;
+    const int inner = size - 2 * margin;
+    return margin + inner / 4 + (index * inner) / 2;
   }
-  int Margin() const { return bevel + std::max(1, size / 16); }
   int Scaled(double gamePixels) const {
     return std::max(1, static_cast<int>(std::lround(gamePixels * scale)));
   }
 };
 
+// A peg with its shadow is 11 pixels left of its centre and 15 right of it at the game's
+// size: 26 in all, fitted into a quarter of the room inside the margins.
+Layout WithMargin(int size, int bevel, int margin) {
+  return Layout{size, bevel, margin, (size - 2 * margin) / 2.0 / 26.0};
+}
+
 Layout LayoutFor(int size) {
-  Layout layout{size, std::max(1, size / 32), 0};
-  // A peg with its shadow is 11 pixels left of its centre and 15 right of it at the game's
-  // size: 26 in all, fitted into a quarter of the face.
-  layout.scale = (size - 2 * layout.Margin()) / 2.0 / 26.0;
-  return layout;
+  const int bevel = std::max(1, size / 32);
+  return WithMargin(size, bevel, bevel + std::max(1, size / 16));
+}
+
+// A launcher may cut a maskable icon down to the circle of 80 % of its width: the pegs'
+// square stays inside the square that circle holds, and the face has no bevel to cut.
+Layout MaskableLayoutFor(int size) {
+  const double keptSide = 0.8 * size / std::sqrt(2.0);
+  return WithMargin(size, 0, static_cast<int>(std::ceil((size - keptSide) / 2)));
 }
 
 void DrawFace(const Layout& layout) {
@@ -203,17 +224,35 @@ bool WriteWindowIcon(const fs::path& path, const std::vector<std::uint32_t>& arg
   return static_cast<bool>(out);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: kolorix-icons OUTDIR\n");
-    return 2;
+std::vector<std::uint32_t> Doubled(const std::vector<std::uint32_t>& pixels, int size) {
+  std::vector<std::uint32_t> doubled;
+  for (int y = 0; y < 2 * size; ++y) {
+    for (int x = 0; x < 2 * size; ++x) doubled.push_back(pixels[(y / 2) * size + x / 2]);
   }
-  const fs::path out = argv[1];
-  // The game's own start-up gives the icons its colour table.
-  InstallDevice(std::make_unique<HeadlessDevice>());
-  shell::StartGraphics();
+  return doubled;
+}
+
+// An icon of `size` pixels, laid out by `layoutFor`.
+bool WriteIcon(const fs::path& path, int size, Layout (*layoutFor)(int)) {
+  const bool doubled = size > kLargestDrawn;
+  const int drawn = doubled ? size / 2 : size;
+  DrawIcon(layoutFor(drawn));
+  const std::vector<std::uint32_t> pixels = IconPixels(drawn);
+  return WriteRgbaPng(path, size, doubled ? Doubled(pixels, drawn) : pixels);
+}
+
+bool WriteWebIcons(const fs::path& out) {
+  fs::create_directories(out);
+  bool written = true;
+  for (int size : kWebSizes) {
+    written =
+        WriteIcon(out / ("kolorix-" + std::to_string(size) + ".png"), size, LayoutFor) && written;
+  }
+  const fs::path maskable = out / ("kolorix-maskable-" + std::to_string(kMaskableSize) + ".png");
+  return WriteIcon(maskable, kMaskableSize, MaskableLayoutFor) && written;
+}
+
+bool WriteDesktopIcons(const fs::path& out) {
   bool written = true;
   for (int size : kSizes) {
     DrawIcon(LayoutFor(size));
@@ -227,8 +266,23 @@ int main(int argc, char** argv) {
   }
   fs::create_directories(out / "hicolor" / "scalable" / "apps");
   std::ofstream(out / "hicolor" / "scalable" / "apps" / "kolorix.svg") << IconSvg();
-  if (!written) {
-    std::fprintf(stderr, "kolorix-icons: cannot write into %s\n", argv[1]);
+  return written;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool web = argc == 3 && std::string(argv[1]) == "--web";
+  if (argc != 2 && !web) {
+    std::fprintf(stderr, "usage: kolorix-icons [--web] OUTDIR\n");
+    return 2;
+  }
+  const fs::path out = argv[argc - 1];
+  // The game's own start-up gives the icons its colour table.
+  InstallDevice(std::make_unique<HeadlessDevice>());
+  shell::StartGraphics();
+  if (!(web ? WriteWebIcons(out) : WriteDesktopIcons(out))) {
+    std::fprintf(stderr, "kolorix-icons: cannot write into %s\n", argv[argc - 1]);
     return 1;
   }
   return 0;

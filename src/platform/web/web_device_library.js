@@ -633,6 +633,7 @@ mergeInto(LibraryManager.library, {
             if (kept) {
               storage.removeJournal();
               KolorixPage.status.saves++;
+              window.dispatchEvent(new CustomEvent('kolorix-results-stored'));
               // The game goes on from the merged table, unless it wrote again meanwhile.
               var current = storage.fileBytes();
               storage.knownResults = count;
