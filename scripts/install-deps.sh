@@ -9,7 +9,7 @@ game=(cmake ninja-build g++ libpng-dev zlib1g-dev libsdl2-dev)
 web=(emscripten node-acorn)
 test_only=(
   clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick matchbox-window-manager chromium
+  xvfb xauth xdotool x11-utils imagemagick matchbox-window-manager chromium libxtst-dev libxdamage-dev
   desktop-file-utils appstream debhelper dpkg-dev fakeroot lintian
   clang-format clang-tidy python3
 )

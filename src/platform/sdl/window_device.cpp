@@ -475,7 +475,7 @@ void WindowDevice::SetPointerVisible(bool visible) {
 
 void WindowDevice::ToneOn(int hertz) {
   // A tone follows the drawing of a press: the pressed look goes up first, so it does not
-  // wait for the tone and its pause, and no present falls inside the tone.
+  // wait for the tone and its pause.
   if (PresentWanted()) PresentNow();
   audio_.Open();
   audio_.Switch(ToneSwitchTime(), hertz);
