@@ -128,12 +128,15 @@ async function clickPicture(page, x, y) {
 async function rows(name, folder, isGame) {
   const server = await serve(folder, 0);
   const url = `http://127.0.0.1:${server.address().port}/`;
-  const browser = await launch();
+  let browser = await launch();
   try {
     const firsts = [];
     for (let i = 0; i < kLoads; i++) firsts.push(await firstPictureMs(browser, url));
     const fromFile = await firstPictureMs(browser, pathToFileURL(join(folder, 'index.html')).href);
     console.log(`${name} first picture ms med/min/max ${summary(firsts)} (file:// ${fromFile.toFixed(1)})`);
+    // A fresh browser, so that only the one page's renderer is counted.
+    await browser.close();
+    browser = await launch();
     const context = await browser.newContext({viewport: {width: 1400, height: 1000}});
     const page = await context.newPage();
     await page.goto(url);

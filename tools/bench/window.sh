@@ -16,7 +16,8 @@
 # first size, the game's peak resident memory and exec to first frame (median of five starts
 # with a Hall of Fame file, the slowest, and the very first start without one). Ratios to
 # the bare program are the targets: wake-ups at rest <= 1 a second, CPU under motion <= 2x,
-# press to picture <= 8 ms median at 1280 x 1024 and <= the bare present + 4 ms at 3840 x 2160.
+# press to picture <= 8 ms median at 1280 x 1024 and <= the bare present + 4 ms at 3840 x 2160;
+# and peak RSS <= 40 MB, first frame <= 50 ms.
 #
 # Usage: tools/bench/window.sh [GAME...]   (default build/kolorix; several games are measured
 #        one after another in the same run, beside the same bare program)
@@ -51,9 +52,9 @@ cc -O2 -o "$work/bare_window" "$root/tools/bench/bare_window.c" $(sdl2-config --
 cc -O2 -o "$work/x_probe" "$root/tools/bench/x_probe.c" -lX11 -lXtst -lXdamage -lm
 
 # Scheduler time slices (each a wake-up) and processor nanoseconds of all of a process's
-# threads.
-slices() { awk '{ sum += $3 } END { printf "%d", sum }' /proc/"$1"/task/*/schedstat; }
-cpu_ns() { awk '{ sum += $1 } END { printf "%d", sum }' /proc/"$1"/task/*/schedstat; }
+# threads (%.0f: mawk's %d stops at 2^31).
+slices() { awk '{ sum += $3 } END { printf "%.0f", sum }' /proc/"$1"/task/*/schedstat; }
+cpu_ns() { awk '{ sum += $1 } END { printf "%.0f", sum }' /proc/"$1"/task/*/schedstat; }
 
 # "WAKEUPS_PER_S CPU_PERCENT" of process $1 over $2 seconds, while command $3... runs (or a
 # sleep).
