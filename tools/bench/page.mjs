@@ -1,8 +1,8 @@
 // The web page's figures in Debian's Chromium, each site beside a bare page (one canvas and
 // one putImageData at load):
 //   rest: wake-ups a second of the page's renderer processes (all their threads: scheduler
-//     time slices) over the rest seconds, on the intro and on the main screen after a click
-//     (so with a click tone before it);
+//     time slices), the median of one-second counts over the rest seconds, on the intro and
+//     on the main screen after a click (so with a click tone before it);
 //   first picture: milliseconds from the navigation's start to the first picture put on the
 //     canvas, over http (median and range of five loads, each in a fresh browser context)
 //     and once from file://.
@@ -84,13 +84,18 @@ function slices(pids) {
   return sum;
 }
 
-// The browser is this program's only child.
+// The median of one-second counts: Chromium's renderers have bursts of their own now and
+// then (a thousand slices in a second, with the page or without it), which a mean over a
+// short window would make the page's. The browser is this program's only child.
 async function wakeupsPerSecond() {
   const pids = renderers(process.pid);
-  const before = slices(pids);
-  const start = performance.now();
-  await new Promise((done) => setTimeout(done, kRestSeconds * 1000));
-  return (slices(pids) - before) * 1000 / (performance.now() - start);
+  const counts = [];
+  for (let second = 0; second < kRestSeconds; second++) {
+    const before = slices(pids);
+    await new Promise((done) => setTimeout(done, 1000));
+    counts.push(slices(pids) - before);
+  }
+  return counts.sort((a, b) => a - b)[Math.floor(counts.length / 2)];
 }
 
 async function launch() {
