@@ -12,10 +12,9 @@ namespace platform {
 // A loop that has seen nothing new for kQuietMs waits for the next input, at most
 // kIdleWaitMs, and once it has been quiet for kLongQuietMs without a limit (kLongIdleWaitMs
 // is infinite), so an idle game wakes only for what a device has due of its own. Input and
-// a request to quit end every such wait at once. While a button
-// change is being delivered nothing waits: the change is seen by every poll of its hold.
-// Busy stretches give way for a moment at least every kMaxRunMs (a browser page runs only
-// then).
+// a request to quit end every such wait at once. While a button change is being delivered
+// nothing waits: the change is seen by every poll of its hold. Busy stretches give way for a
+// moment at least every kMaxRunMs (a browser page runs only then).
 class Pacer {
  public:
   static constexpr double kMaxRunMs = 16;
