@@ -10,7 +10,7 @@ web=(emscripten node-acorn)
 test_only=(
   clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils xfonts-base imagemagick matchbox-window-manager chromium
-  firefox-esr webkit2gtk-driver
+  firefox-esr webkit2gtk-driver libxtst-dev libxdamage-dev
   desktop-file-utils appstream debhelper dpkg-dev fakeroot lintian
   clang-format clang-tidy python3
 )

@@ -53,12 +53,13 @@ class Device {
   // per display refresh. Never sleeps; the longest it takes is one present. The headless
   // device's clock moves 1 ms here, the time a read takes on its machine.
   virtual void Poll() = 0;
-  // Sleeps until input arrives or `ms` milliseconds have passed, whichever is first. The
-  // services' pacer calls it only when no button change is being delivered. It may end
-  // earlier for a deadline of its own (a present that is due, a tone to end, the audio to
-  // close) and reports what arrived as Poll() does; `ms` = 0 hands the thread over for a
-  // moment without sleeping (a browser page runs only then). The headless device returns at
-  // once: its clock moves only when the game polls or delays.
+  // Sleeps until input arrives, a quit is asked for or `ms` milliseconds have passed
+  // (infinite: no limit), whichever is first. The services' pacer calls it only when no
+  // button change is being delivered. It may end earlier for a deadline of its own (a
+  // present that is due, the audio to close) and reports what arrived as Poll() does;
+  // `ms` = 0 hands the thread over for a moment without sleeping (a browser page runs only
+  // then). The headless device returns at once: its clock moves only when the game polls or
+  // delays.
   virtual void WaitForEvents(double ms) = 0;
   // Whether the user asked to quit (window close button, SIGINT, SIGTERM, the page going,
   // a lost display). Never blocks; once true it stays true.

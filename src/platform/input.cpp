@@ -27,7 +27,9 @@ void InputModel::Moved(int x, int y) {
   const MouseState moved = Clamped(live_.buttons, x, y);
   if (moved.x == live_.x && moved.y == live_.y) return;
   live_ = moved;
-  news_ = true;
+  // With no button held a move changes nothing the game does (a press brings its own
+  // position), so it must not keep the loop awake; a drag is followed at once.
+  if (live_.buttons != 0) news_ = true;
 }
 
 bool InputModel::KeyTyped(std::string_view bytes) {

@@ -4,28 +4,29 @@
 // milliseconds, so it is tested on a made-up clock.
 #pragma once
 
+#include <limits>
 #include <optional>
 
 namespace platform {
 
 // A loop that has seen nothing new for kQuietMs waits for the next input, at most
-// kIdleWaitMs, and once it has been quiet for kLongQuietMs at most kLongIdleWaitMs, so an
-// idle game uses next to no processor. Input ends every such wait at once. While a button
-// change is being delivered nothing waits: the change is seen by every poll of its hold.
-// Busy stretches give way for a moment at least every kMaxRunMs (a browser page runs only
-// then).
+// kIdleWaitMs, and once it has been quiet for kLongQuietMs without a limit (kLongIdleWaitMs
+// is infinite), so an idle game wakes only for what a device has due of its own. Input and
+// a request to quit end every such wait at once. While a button change is being delivered
+// nothing waits: the change is seen by every poll of its hold. Busy stretches give way for a
+// moment at least every kMaxRunMs (a browser page runs only then).
 class Pacer {
  public:
   static constexpr double kMaxRunMs = 16;
   static constexpr double kQuietMs = 1;
   static constexpr double kIdleWaitMs = 16;
   static constexpr double kLongQuietMs = 250;
-  static constexpr double kLongIdleWaitMs = 100;
+  static constexpr double kLongIdleWaitMs = std::numeric_limits<double>::infinity();
 
   // Called at every poll. `news`: input arrived, a change moved on, the picture changed, a
   // tone switched or a delay ended since the last poll; `delivering`: a button change waits
-  // or is held. Returns how long to wait (0: only a moment, without sleeping; input ends a
-  // longer wait early), or nothing when the poll should go on at once.
+  // or is held. Returns how long to wait (0: only a moment, without sleeping; infinite: until
+  // input; input ends a longer wait early), or nothing when the poll should go on at once.
   // Here in the header: it runs at every poll, and a call could not hand back its answer
   // without a trip through memory.
   std::optional<double> AtPoll(double nowMs, bool news, bool delivering) {

@@ -122,12 +122,15 @@ TEST(InputModel, NothingWaitingDeliversNothingAndNewsIsTakenOnce) {
   EXPECT_FALSE(input.Delivering(0));
   EXPECT_EQ(input.ReadMouse(1).buttons, 0);
   input.Moved(3, 4);
-  EXPECT_TRUE(input.TakeNews());
-  EXPECT_FALSE(input.TakeNews());
+  EXPECT_FALSE(input.TakeNews()) << "a move with no button held lets the loop sleep";
+  EXPECT_EQ(input.ReadMouse(2).x, 3) << "but the game reads the pointer where it is";
   input.ButtonsChanged(10, 1, 3, 4);
   EXPECT_TRUE(input.TakeNews());
+  EXPECT_FALSE(input.TakeNews());
   input.ReadMouse(11);
   EXPECT_TRUE(input.TakeNews()) << "a change that moved on is news";
+  input.Moved(5, 6);
+  EXPECT_TRUE(input.TakeNews()) << "a drag is news";
   input.PlacePointer(700, -3);
   EXPECT_EQ(input.Live().x, 639);
   EXPECT_EQ(input.Live().y, 0);

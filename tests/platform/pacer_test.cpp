@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace platform {
 namespace {
 
@@ -19,9 +21,9 @@ TEST(PacerTest, QuietLoopWaitsForInputAndNewsKeepsItRunning) {
   // Input came: polling goes on without waiting.
   pacer.Waited(1020);
   EXPECT_FALSE(pacer.AtPoll(1020.0, true, false));
-  // Quiet for long: longer waits, which input still ends at once.
+  // Quiet for long: waits with no limit, which input still ends at once.
   EXPECT_EQ(*pacer.AtPoll(1020 + Pacer::kLongQuietMs - 1, false, false), Pacer::kIdleWaitMs);
-  EXPECT_EQ(*pacer.AtPoll(1020 + Pacer::kLongQuietMs, false, false), Pacer::kLongIdleWaitMs);
+  EXPECT_TRUE(std::isinf(*pacer.AtPoll(1020 + Pacer::kLongQuietMs, false, false)));
   pacer.Waited(1400);
   EXPECT_FALSE(pacer.AtPoll(1400, true, false));
 }

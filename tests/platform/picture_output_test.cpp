@@ -103,5 +103,64 @@ TEST_F(PictureOutputTest, ShownPictureIsOutdatedByEveryChangeOfPixelsOrColours) 
   EXPECT_FALSE(shown.ShownOnce());
 }
 
+// Only what changed is sent: the first look and a changed colour table take the whole
+// picture; drawings give bands of adjacent changed rows with the columns that changed in
+// them; pixels drawn over with the colour they had change nothing.
+TEST_F(PictureOutputTest, ChangedAreasAreTheBandsOfChangedRows) {
+  ChangedAreas changed;
+  EXPECT_EQ(changed.Take(), std::vector<PictureArea>{kWholePicture}) << "nothing shown yet";
+  EXPECT_TRUE(changed.Take().empty());
+  struct Case {
+    const char* what;
+    void (*draw)();
+    std::vector<PictureArea> expected;
+  };
+  const Case cases[] = {
+      {"one pixel at the corner", [] { SetPixel(639, 479, 4); }, {{639, 479, 1, 1}}},
+      {"a diagonal: one band as wide as both rows",
+       [] {
+         SetPixel(10, 20, 2);
+         SetPixel(12, 21, 2);
+       },
+       {{10, 20, 3, 2}}},
+      {"two drawings apart: two bands",
+       [] {
+         SetPixel(0, 0, 1);
+         SetPixel(300, 400, 1);
+         SetPixel(301, 401, 1);
+       },
+       {{0, 0, 1, 1}, {300, 400, 2, 2}}},
+      {"drawn over with the same colours",
+       [] {
+         SetPixel(0, 0, 1);
+         SetPixel(5, 5, 0);
+       },
+       {}},
+      {"a colour register", [] { LoadColourRegister(0, 1, 2, 3); }, {kWholePicture}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.draw();
+    EXPECT_EQ(changed.Take(), c.expected);
+  }
+  changed.Forget();
+  EXPECT_EQ(changed.Take(), std::vector<PictureArea>{kWholePicture}) << "a fresh screen";
+}
+
+// Converting an area writes its pixels and nothing around them.
+TEST_F(PictureOutputTest, AnAreaIsConvertedAloneAndClippedToThePicture) {
+  SetPixel(2, 3, 15);
+  SetPixel(639, 479, 15);
+  constexpr int kPitch = kScreenWidth * 4;
+  std::vector<std::uint8_t> target(static_cast<std::size_t>(kPitch) * kScreenHeight, 0x5A);
+  ConvertArea(target.data(), kPitch, PixelLayout::kArgbWords, {2, 3, 1, 1});
+  ConvertArea(target.data(), kPitch, PixelLayout::kArgbWords, {630, 470, 40, 40});
+  EXPECT_EQ(WordAt(target, kPitch, 2, 3), 0xFFFFFFFFu);
+  EXPECT_EQ(WordAt(target, kPitch, 639, 479), 0xFFFFFFFFu);
+  EXPECT_EQ(WordAt(target, kPitch, 630, 470), 0xFF000000u);
+  EXPECT_EQ(WordAt(target, kPitch, 3, 3), 0x5A5A5A5Au);
+  EXPECT_EQ(WordAt(target, kPitch, 629, 479), 0x5A5A5A5Au);
+}
+
 }  // namespace
 }  // namespace platform

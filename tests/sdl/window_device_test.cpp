@@ -50,6 +50,8 @@ class WindowDeviceTest : public testing::Test {
     InstallDevice(std::move(device));
     SetQuitChecksEnabled(true);
     ASSERT_EQ(device_->DetectDisplay(), DisplayKind::vga);
+    // The timer thread that ends ReadFor's quiet waits starts here, outside any measurement.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
     ASSERT_TRUE(device_->OpenGraphics());
     window_ = SDL_GetWindowFromID(1);
     ASSERT_NE(window_, nullptr);
@@ -149,6 +151,41 @@ TEST_F(WindowDeviceTest, ShowsThePictureCentredInBlackBarsThroughTheColourTable)
   EXPECT_EQ(At(kBarX + 320, kBarY + 240), kOrangeRegister);
 }
 
+// A present writes only the rows and columns that changed; an exposed window gets all of
+// it again. A pixel scribbled into the window's surface shows which parts were written.
+TEST_F(WindowDeviceTest, APresentWritesOnlyWhatChangedAndAnExposureEverything) {
+  Settle();
+  PresentNow();  // the window's own first events have come and gone
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  ASSERT_NE(surface, nullptr);
+  const auto scribble = [&](int x, int y) {
+    const Uint32 blue = SDL_MapRGB(surface->format, 0, 0, 255);
+    std::memcpy(static_cast<Uint8*>(surface->pixels) + y * surface->pitch +
+                    x * surface->format->BytesPerPixel,
+                &blue, surface->format->BytesPerPixel);
+  };
+  scribble(kBarX + 10, kBarY + 10);
+  scribble(kBarX + 200, kBarY + 101);
+  SetPixel(200, 100, 15);
+  SetPixel(500, 300, 4);
+  PresentNow();
+  EXPECT_EQ(At(kBarX + 200, kBarY + 100), kWhite);
+  EXPECT_EQ(At(kBarX + 500, kBarY + 300), kRed);
+  const Pixel kBlue{0, 0, 255};
+  EXPECT_EQ(At(kBarX + 10, kBarY + 10), kBlue) << "an unchanged part was written";
+  EXPECT_EQ(At(kBarX + 200, kBarY + 101), kBlue) << "the row below the change was written";
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = SDL_GetWindowID(window_);
+  e.window.event = SDL_WINDOWEVENT_EXPOSED;
+  Push(e);
+  Settle();
+  PresentNow();
+  EXPECT_EQ(At(kBarX + 10, kBarY + 10), kLightGrey);
+  EXPECT_EQ(At(kBarX + 200, kBarY + 101), kLightGrey);
+  EXPECT_EQ(At(kBarX + 200, kBarY + 100), kWhite);
+}
+
 TEST_F(WindowDeviceTest, PointerIsDrawnWhereTheMouseIsAndOnlyWhileShown) {
   MoveTo(kBarX + 100, kBarY + 50);
   device_->SetPointerVisible(true);
@@ -179,10 +216,22 @@ std::vector<TimedRead> ReadFor(double ms) {
   const auto since = [&] {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   };
+  // A quiet loop waits for input without limit: an event at the end lets it see the time.
+  // (SDL's timer thread, made once, not a thread per call: a test counts processor time.)
+  const SDL_TimerID alarm = SDL_AddTimer(
+      static_cast<Uint32>(ms) + 1,
+      [](Uint32, void*) -> Uint32 {
+        SDL_Event e{};
+        e.type = SDL_USEREVENT;
+        SDL_PushEvent(&e);
+        return 0;
+      },
+      nullptr);
   while (since() < ms) {
     const MouseState state = ReadMouse();
     reads.push_back({state, since()});
   }
+  SDL_RemoveTimer(alarm);
   return reads;
 }
 
@@ -333,6 +382,11 @@ TEST_F(WindowDeviceTest, TheCloseButtonAsksToQuit) {
 
 TEST_F(WindowDeviceTest, SleepsAndPollingWaitsDoNotSpin) {
   using Clock = std::chrono::steady_clock;
+  // The first wait switches to full-screen and presents the whole picture twice, which is
+  // start-up work, not spinning: it is done before the processor time is counted.
+  ReadFor(20);
+  // Pauses in a row share one timeline (a late one shortens the next); this one follows none.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   std::clock_t cpuBefore = std::clock();
   auto start = Clock::now();
   device_->Sleep(50);
@@ -347,6 +401,24 @@ TEST_F(WindowDeviceTest, SleepsAndPollingWaitsDoNotSpin) {
   start = Clock::now();
   device_->Sleep(10);
   EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(20));
+}
+
+// At rest the loop sleeps until something happens, not for a while at a time: a second of
+// quiet costs a handful of reads (the quiet moment after the last news), not ten or more.
+TEST_F(WindowDeviceTest, AQuietLoopWaitsWithoutLimitAndInputEndsTheWait) {
+  ReadFor(400);
+  std::thread user([this] {
+    SDL_Delay(600);
+    Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, kBarX + 40, kBarY + 14);
+  });
+  const std::vector<TimedRead> reads = ReadFor(1000);
+  user.join();
+  std::size_t beforeInput = 0;
+  while (beforeInput < reads.size() && reads[beforeInput].state.buttons == 0) ++beforeInput;
+  EXPECT_LE(beforeInput, 2u) << "the quiet loop woke up for nothing";
+  ASSERT_LT(beforeInput, reads.size()) << "no read saw the press";
+  EXPECT_GE(reads[beforeInput].atMs, 595.0);
+  EXPECT_LT(reads[beforeInput].atMs, 620.0) << "the press did not end the wait";
 }
 
 }  // namespace

@@ -8,5 +8,8 @@ namespace platform::sdl {
 void HandleQuitSignals();
 // Whether a quit signal has arrived.
 bool QuitSignalled();
+// Whether a quit signal ends the event wait at once (an SDL event pushed from a thread of
+// our own); without that a wait must not last long.
+bool SignalsWakeTheEventWait();
 
 }  // namespace platform::sdl

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cmath>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/arrow_pointer.h"
 #include "platform/cp437.h"
@@ -30,16 +34,22 @@ namespace platform::sdl {
 namespace {
 
 constexpr std::uint64_t kPumpIntervalUs = 1'000;
-// With nothing due, an idle wait ends only for an event; the limit bounds how late a quit
-// signal, which cannot wake SDL's wait, is noticed. Waking 60 times a second instead would
-// cost about 0.7 % of a core in X11 round trips alone.
+// A wait with nothing due has no end of its own.
+constexpr std::uint64_t kForever = UINT64_MAX;
+// Where a signal cannot wake the event wait (no pipes), this bounds how late it is noticed.
 constexpr std::uint64_t kMaxIdleUs = 100'000;
-// The longest tone the game plays is 100 ms; a tone left on longer no longer holds the
-// picture back.
-constexpr std::uint64_t kToneHoldsPresentsUs = 150'000;
 // An open audio stream wakes its thread about 190 times a second; after this much silence
-// it is closed, and the next tone opens a new one.
-constexpr std::uint64_t kSilenceBeforeAudioCloses = 2'000'000;
+// (time enough for the sound server to play out the tone) it is closed, and the next tone
+// opens a new one.
+constexpr std::uint64_t kSilenceBeforeAudioCloses = 300'000;
+
+double MicrosToMs(std::uint64_t us) {
+  return static_cast<double>(us) / 1'000;
+}
+
+std::uint64_t MsToMicros(double ms) {
+  return static_cast<std::uint64_t>(std::llround(ms * 1'000));
+}
 
 const char* EnvironmentPath(const char* name) {
   const char* value = std::getenv(name);
@@ -151,11 +161,10 @@ DisplayKind WindowDevice::DetectDisplay() {
 bool WindowDevice::OpenGraphics() {
   if (window_ != nullptr) return true;
   if (!videoUp_ && DetectDisplay() == DisplayKind::none) return false;
-  // The software renderer loads no GL driver, which keeps the program small; the picture
-  // is only 640 x 480 and changes rarely, so nothing is gained from the GPU.
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // The picture is drawn straight into the window's own surface (on X11 shared memory):
+  // no GL driver is loaded, which keeps the program small, and only the changed rectangles
+  // are sent. The picture is only 640 x 480 and changes rarely; the GPU would gain nothing.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // The window opens borderless over the whole display and becomes full-screen once the
@@ -177,16 +186,12 @@ bool WindowDevice::OpenGraphics() {
     SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
     SetWindowIcon(window_);
     if (startInWindow_) TrustRealWindowSize(window_);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   }
-  if (renderer_ != nullptr) {
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 kScreenWidth, kScreenHeight);
-  }
-  if (texture_ == nullptr) {
+  if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
     DestroyWindow();
     return false;
   }
+  staging_.assign(std::size_t{kScreenWidth} * kScreenHeight, 0);
   WatchDisplayConnection(window_);
   SDL_StartTextInput();
   SDL_ShowCursor(SDL_DISABLE);
@@ -200,18 +205,12 @@ void WindowDevice::DestroyWindow() {
   if (DisplayConnectionLost()) {
     // Nothing of it is left to destroy, and SDL would wait for the server's answer forever.
     cursor_ = nullptr;
-    texture_ = nullptr;
-    renderer_ = nullptr;
     window_ = nullptr;
     return;
   }
   if (cursor_ != nullptr) SDL_FreeCursor(cursor_);
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   cursor_ = nullptr;
-  texture_ = nullptr;
-  renderer_ = nullptr;
   window_ = nullptr;
   cursorScale_ = 0;
 }
@@ -238,6 +237,16 @@ void WindowDevice::PumpEvents() {
   if (DisplayConnectionLost()) return;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) HandleEvent(event);
+  ApplyMotion();
+}
+
+void WindowDevice::ApplyMotion() {
+  if (!pendingMotion_) return;
+  const Point p = ToPicture(pendingMotion_->x, pendingMotion_->y);
+  pendingMotion_.reset();
+  mouse_.x = p.x;
+  mouse_.y = p.y;
+  Input().Moved(p.x, p.y);
 }
 
 void WindowDevice::HandleEvent(const SDL_Event& event) {
@@ -248,13 +257,10 @@ void WindowDevice::HandleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       HandleWindowEvent(event.window.event);
       break;
-    case SDL_MOUSEMOTION: {
-      Point p = ToPicture(event.motion.x, event.motion.y);
-      mouse_.x = p.x;
-      mouse_.y = p.y;
-      Input().Moved(p.x, p.y);
+    case SDL_MOUSEMOTION:
+      // Only where the pointer ends up counts: a fast mouse sends a thousand moves a second.
+      pendingMotion_ = Point{event.motion.x, event.motion.y};
       break;
-    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       HandleButton(event.button);
@@ -287,6 +293,7 @@ void WindowDevice::HandleWindowEvent(Uint8 change) {
 void WindowDevice::HandleButton(const SDL_MouseButtonEvent& button) {
   int bit = ButtonBit(button.button);
   if (bit == 0) return;
+  pendingMotion_.reset();  // the press's own position is newer
   Point p = ToPicture(button.x, button.y);
   mouse_.x = p.x;
   mouse_.y = p.y;
@@ -339,7 +346,7 @@ Size WindowDevice::WindowSize() const {
 
 Size WindowDevice::OutputSize() const {
   Size size;
-  if (renderer_ != nullptr) SDL_GetRendererOutputSize(renderer_, &size.width, &size.height);
+  if (window_ != nullptr) SDL_GetWindowSizeInPixels(window_, &size.width, &size.height);
   return size;
 }
 
@@ -348,7 +355,7 @@ Point WindowDevice::ToPicture(int windowX, int windowY) const {
 }
 
 void WindowDevice::WaitForEvents(double ms) {
-  const auto wantedUs = static_cast<std::uint64_t>(std::max(ms, 0.0) * 1'000);
+  const std::uint64_t wantedUs = std::isinf(ms) ? kForever : MsToMicros(std::max(ms, 0.0));
   if (!videoUp_) {
     std::this_thread::sleep_for(std::chrono::microseconds(std::min(wantedUs, kMaxIdleUs)));
     return;
@@ -363,7 +370,7 @@ void WindowDevice::WaitForEvents(double ms) {
   if (fullScreenPending_ && shown_.ShownOnce()) ToggleFullScreen();
   audio_.Prepare();
   audio_.ReleaseIfSilent();
-  std::uint64_t timeout = std::min(wantedUs, kMaxIdleUs);
+  std::uint64_t timeout = SignalsWakeTheEventWait() ? wantedUs : std::min(wantedUs, kMaxIdleUs);
   if (audio_.Playing() && !toneSounding_) {
     std::uint64_t silentUs = MonotonicMicros() - toneEndUs_;
     if (silentUs >= kSilenceBeforeAudioCloses) {
@@ -384,7 +391,11 @@ void WindowDevice::WaitForEvent(std::uint64_t timeoutUs) {
     return;
   }
   SDL_Event event;
-  int got = SDL_WaitEventTimeout(&event, static_cast<int>(timeoutUs / 1'000));
+  const int got =
+      timeoutUs == kForever
+          ? SDL_WaitEvent(&event)
+          : SDL_WaitEventTimeout(
+                &event, static_cast<int>(std::min<std::uint64_t>(timeoutUs / 1'000, INT_MAX)));
   lastPumpUs_ = MonotonicMicros();  // the wait has just pumped
   if (got != 0) {
     HandleEvent(event);
@@ -414,17 +425,24 @@ void WindowDevice::SetPointerVisible(bool visible) {
 }
 
 void WindowDevice::ToneOn(int hertz) {
-  std::uint64_t now = MonotonicMicros();
+  // A tone follows the drawing of a press: the pressed look goes up first, so it does not
+  // wait for the tone and its pause.
+  if (PresentWanted()) PresentNow();
   audio_.Open();
-  audio_.Switch(now, hertz);
+  audio_.Switch(ToneSwitchTime(), hertz);
   toneSounding_ = hertz > 0;
-  toneStartUs_ = now;
 }
 
 void WindowDevice::ToneOff() {
-  toneEndUs_ = MonotonicMicros();
+  toneEndUs_ = ToneSwitchTime();
   audio_.Switch(toneEndUs_, 0);
   toneSounding_ = false;
+}
+
+// A switch right after a pause belongs to the pause's planned end, not to the moment the
+// pause came back, so a tone lasts its length even when a wait ran late.
+std::uint64_t WindowDevice::ToneSwitchTime() {
+  return MsToMicros(tones_.SwitchTime(MicrosToMs(MonotonicMicros())));
 }
 
 std::uint64_t WindowDevice::Milliseconds() {
@@ -432,10 +450,11 @@ std::uint64_t WindowDevice::Milliseconds() {
 }
 
 void WindowDevice::Sleep(int ms) {
-  std::uint64_t end = MonotonicMicros() + static_cast<std::uint64_t>(std::max(ms, 0)) * 1'000;
+  // Pauses in a row keep their planned timeline: one that ran late shortens the next.
+  const std::uint64_t end = MsToMicros(tones_.SleepUntil(MicrosToMs(MonotonicMicros()), ms));
   for (;;) {
     // Not Poll(), which presents whenever one is due: a present that would run past the end
-    // waits until after it, so a 10 ms click tone lasts 10 ms.
+    // waits until after it, so the pause keeps its length.
     if (videoUp_) {
       if (MonotonicMicros() - lastPumpUs_ >= kPumpIntervalUs) PumpEvents();
       std::uint64_t left = end - std::min(end, MonotonicMicros());
@@ -448,7 +467,7 @@ void WindowDevice::Sleep(int ms) {
       wait = std::min(wait, NextPresentDelayUs());
     }
     if (videoUp_) {
-      WaitForEvent(std::min(wait, kMaxIdleUs));
+      WaitForEvent(SignalsWakeTheEventWait() ? wait : std::min(wait, kMaxIdleUs));
     } else {
       std::this_thread::sleep_for(std::chrono::microseconds(wait));
     }
@@ -535,10 +554,7 @@ void WindowDevice::WaitUntilDismissed() {
 }
 
 bool WindowDevice::PresentWanted() const {
-  if (renderer_ == nullptr || DisplayConnectionLost()) return false;
-  // A tone is followed by a delay of its length; a present inside it would lengthen the tone
-  // (a 10 ms click could become 20). The picture follows once the tone is off.
-  if (toneSounding_ && MonotonicMicros() - toneStartUs_ < kToneHoldsPresentsUs) return false;
+  if (window_ == nullptr || DisplayConnectionLost()) return false;
   if (windowDirty_ || shown_.Outdated()) return true;
   if (pointerWanted_ != pointerApplied_) return true;
   return softwarePointer_ && pointerWanted_ &&
@@ -547,40 +563,50 @@ bool WindowDevice::PresentWanted() const {
 
 void WindowDevice::PresentIfDue() {
   if (!PresentWanted() || NextPresentDelayUs() > 0) return;
-  lastPresentUs_ = MonotonicMicros();
+  PresentNow();
+}
+
+void WindowDevice::PresentNow() {
   bool pictureChanged = windowDirty_ || shown_.Outdated() ||
                         (softwarePointer_ && (pointerWanted_ || pointerApplied_));
-  if (pictureChanged) Present();
+  // Only a picture sent counts against the refresh: showing or hiding the system's pointer
+  // (as the game does around its drawings) must not hold back the drawing that follows.
+  if (pictureChanged) {
+    lastPresentUs_ = MonotonicMicros();
+    Present();
+  }
   ApplyPointer();
 }
 
 void WindowDevice::Present() {
   std::uint64_t started = MonotonicMicros();
-  Size output = OutputSize();
-  Rect rect = PictureRect(output);
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;
+  const Size output{surface->w, surface->h};
+  const Rect rect = PictureRect(output);
   RebuildCursor(WholeScaleFactor(output));
   const bool first = !shown_.ShownOnce();
+  const bool whole = windowDirty_;
   windowDirty_ = false;
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-  auto* bytes = static_cast<std::uint8_t*>(pixels);
-  ConvertPicture(bytes, pitch, PixelLayout::kArgbWords);
-  shown_.Record();
-  if (!picturePath_.empty() && pitch == kScreenWidth * 4) {
-    WritePicture(picturePath_, static_cast<const std::uint32_t*>(pixels));
+  if (whole) {
+    // A new or exposed surface: everything is drawn again, the bars black.
+    changed_.Forget();
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   }
+  std::vector<PictureArea> areas = changed_.Take();
+  shown_.Record();
+  AddPointerAreas(areas);
+  auto* staging = reinterpret_cast<std::uint8_t*>(staging_.data());
+  for (const PictureArea& area : areas) {
+    ConvertArea(staging, kScreenWidth * 4, PixelLayout::kArgbWords, area);
+  }
+  if (!picturePath_.empty()) WritePicture(picturePath_, staging_.data());
   drawnPointer_ = Point{-1, -1};
-  if (softwarePointer_ && pointerWanted_ && pitch == kScreenWidth * 4) {
-    DrawArrow(static_cast<std::uint32_t*>(pixels), kScreenWidth, kScreenHeight, mouse_.x, mouse_.y);
+  if (softwarePointer_ && pointerWanted_) {
+    DrawArrow(staging_.data(), kScreenWidth, kScreenHeight, mouse_.x, mouse_.y);
     drawnPointer_ = Point{mouse_.x, mouse_.y};
   }
-  SDL_UnlockTexture(texture_);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_Rect target{rect.x, rect.y, rect.width, rect.height};
-  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-  SDL_RenderPresent(renderer_);
+  SendAreas(surface, rect, areas, whole);
   presentCostUs_ = MonotonicMicros() - started;
   Trace((first ? "first-frame " : "frame ") + std::to_string(RealTimeNanos()));
   if (output.width != tracedOutput_.width || output.height != tracedOutput_.height) {
@@ -589,6 +615,74 @@ void WindowDevice::Present() {
           std::to_string(rect.x) + ' ' + std::to_string(rect.y) + ' ' + std::to_string(rect.width) +
           ' ' + std::to_string(rect.height));
   }
+}
+
+// The pointer drawn into the picture: where it was (now to be wiped) and where it goes.
+void WindowDevice::AddPointerAreas(std::vector<PictureArea>& areas) const {
+  if (!softwarePointer_) return;
+  static const PointerImage arrow = ArrowImage(1);
+  const Point wanted = pointerWanted_ ? Point{mouse_.x, mouse_.y} : Point{-1, -1};
+  for (const Point at : {drawnPointer_, wanted}) {
+    if (at.x < 0) continue;
+    const int left = std::max(at.x - arrow.hotX, 0);
+    const int top = std::max(at.y - arrow.hotY, 0);
+    const int right = std::min(at.x - arrow.hotX + arrow.width, kScreenWidth);
+    const int bottom = std::min(at.y - arrow.hotY + arrow.height, kScreenHeight);
+    if (left < right && top < bottom) areas.push_back({left, top, right - left, bottom - top});
+  }
+}
+
+// Scales the areas of the staged picture into the window's surface (nearest neighbour) and
+// sends only them to the screen.
+void WindowDevice::SendAreas(SDL_Surface* surface, Rect rect, const std::vector<PictureArea>& areas,
+                             bool whole) {
+  if (rect.width <= 0 || rect.height <= 0) return;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  std::vector<SDL_Rect> sent;
+  sent.reserve(areas.size());
+  for (const PictureArea& area : areas) sent.push_back(ScaleArea(surface, rect, area));
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (whole) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (!sent.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size()));
+  }
+}
+
+// Output column c of the picture rectangle shows picture column c * 640 / width, so picture
+// columns [x0, x1) fill output columns [ceil(x0 * width / 640), ceil(x1 * width / 640)).
+SDL_Rect WindowDevice::ScaleArea(SDL_Surface* surface, Rect rect, PictureArea area) {
+  const auto first = [](int at, int outputSpan, int pictureSpan) {
+    return (at * outputSpan + pictureSpan - 1) / pictureSpan;
+  };
+  const int c0 = first(area.x, rect.width, kScreenWidth);
+  const int c1 = first(area.x + area.width, rect.width, kScreenWidth);
+  const int r0 = first(area.y, rect.height, kScreenHeight);
+  const int r1 = first(area.y + area.height, rect.height, kScreenHeight);
+  const SDL_Rect target{rect.x + c0, rect.y + r0, c1 - c0, r1 - r0};
+  if (target.w <= 0 || target.h <= 0) return target;
+  scaledRow_.resize(static_cast<std::size_t>(target.w));
+  const Uint32 format = surface->format->format;
+  const bool direct = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+  int madeRow = -1;
+  for (int r = r0; r < r1; ++r) {
+    const int pictureRow = r * kScreenHeight / rect.height;
+    if (pictureRow != madeRow) {
+      const std::uint32_t* source = staging_.data() + std::size_t{kScreenWidth} * pictureRow;
+      for (int c = c0; c < c1; ++c) scaledRow_[c - c0] = source[c * kScreenWidth / rect.width];
+      madeRow = pictureRow;
+    }
+    auto* row = static_cast<std::uint8_t*>(surface->pixels) +
+                static_cast<std::ptrdiff_t>(target.y + r - r0) * surface->pitch +
+                static_cast<std::ptrdiff_t>(target.x) * surface->format->BytesPerPixel;
+    if (direct) {
+      std::memcpy(row, scaledRow_.data(), scaledRow_.size() * 4);
+    } else {
+      SDL_ConvertPixels(target.w, 1, SDL_PIXELFORMAT_ARGB8888, scaledRow_.data(), target.w * 4,
+                        format, row, surface->pitch);
+    }
+  }
+  return target;
 }
 
 void WindowDevice::ApplyPointer() {

@@ -6,12 +6,15 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/device.h"
 #include "platform/picture_output.h"
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/output_geometry.h"
+#include "platform/tone_timeline.h"
 
 namespace platform::sdl {
 
@@ -50,6 +53,7 @@ class WindowDevice final : public Device {
  private:
   void PumpAndPresent();
   void PumpEvents();
+  void ApplyMotion();
   void HandleEvent(const SDL_Event& event);
   void HandleWindowEvent(Uint8 change);
   void HandleKeyDown(const SDL_KeyboardEvent& key);
@@ -62,7 +66,13 @@ class WindowDevice final : public Device {
 
   bool PresentWanted() const;
   void PresentIfDue();
+  void PresentNow();
   void Present();
+  void AddPointerAreas(std::vector<PictureArea>& areas) const;
+  void SendAreas(SDL_Surface* surface, Rect rect, const std::vector<PictureArea>& areas,
+                 bool whole);
+  SDL_Rect ScaleArea(SDL_Surface* surface, Rect rect, PictureArea area);
+  std::uint64_t ToneSwitchTime();
   void ApplyPointer();
   void RebuildCursor(int factor);
   void WaitForEvent(std::uint64_t timeoutUs);
@@ -75,8 +85,6 @@ class WindowDevice final : public Device {
 
   bool videoUp_ = false;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
   SDL_Cursor* cursor_ = nullptr;
   int cursorScale_ = 0;
   bool softwarePointer_ = false;
@@ -87,6 +95,10 @@ class WindowDevice final : public Device {
   // What the window shows now, to decide whether a present is needed.
   bool windowDirty_ = true;
   ShownPicture shown_;
+  ChangedAreas changed_;
+  // The picture as the window shows it, in 0xAARRGGBB words, and one scaled row of it.
+  std::vector<std::uint32_t> staging_;
+  std::vector<std::uint32_t> scaledRow_;
   bool waitedOnce_ = false;
   bool pointerApplied_ = false;
   Point drawnPointer_{-1, -1};
@@ -98,11 +110,12 @@ class WindowDevice final : public Device {
 
   // Where the pointer is drawn; what the game reads comes from platform::Input().
   MouseState mouse_;
+  std::optional<Point> pendingMotion_;  // the last move of a batch of events, in window units
   bool pointerWanted_ = false;
   bool closeRequested_ = false;
   bool toneSounding_ = false;
-  std::uint64_t toneStartUs_ = 0;
   std::uint64_t toneEndUs_ = 0;
+  ToneTimeline tones_;
 
   AudioOutput audio_;
   std::uint64_t startUs_ = 0;

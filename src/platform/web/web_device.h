@@ -10,7 +10,7 @@
 
 #include "platform/device.h"
 #include "platform/picture_output.h"
-#include "platform/web/pacing.h"
+#include "platform/tone_timeline.h"
 
 namespace platform::web {
 

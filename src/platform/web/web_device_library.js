@@ -487,6 +487,9 @@ mergeInto(LibraryManager.library, {
       };
       KolorixPage.pending = pending;
       KolorixPage.status.idle = wakeOnInput;
+      // With nothing due the page keeps no timer at all: only input or the page going ends
+      // the wait (a timer would wake the page for nothing, and an infinite one fires at once).
+      if (ms === Infinity) return;
       if (ms > 0) {
         pending.timer = setTimeout(pending.resume, ms);
       } else {

@@ -1,8 +1,8 @@
-#include "platform/web/pacing.h"
+#include "platform/tone_timeline.h"
 
 #include <gtest/gtest.h>
 
-namespace platform::web {
+namespace platform {
 namespace {
 
 TEST(ToneTimelineTest, LateTimersDoNotStretchTones) {
@@ -35,4 +35,4 @@ TEST(ToneTimelineTest, ChainBreaksAfterOtherWork) {
 }
 
 }  // namespace
-}  // namespace platform::web
+}  // namespace platform

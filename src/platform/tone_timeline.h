@@ -1,13 +1,13 @@
-// At which moments the game's tones are to sound in a browser page. Pure arithmetic on
-// milliseconds, so it can be tested without a browser.
+// At which moments the game's tones are to sound, whatever a device's timers and presents
+// cost meanwhile. Pure arithmetic on milliseconds, so it is tested on a made-up clock.
 #pragma once
 
 #include <optional>
 
-namespace platform::web {
+namespace platform {
 
-// Tone switches are heard at the moments the program meant, not when a late browser timer
-// let it run again: a sleep ends, as far as the sound is concerned, when it was meant to,
+// Tone switches are heard at the moments the program meant, not when a late timer or a
+// present let it run again: a sleep ends, as far as the sound is concerned, when it was meant to,
 // and a chain of sleeps and switches keeps that timeline. Each sound is scheduled a little
 // ahead (the audio lookahead), so a lag shorter than that lookahead costs no accuracy.
 class ToneTimeline {
@@ -27,4 +27,4 @@ class ToneTimeline {
   std::optional<double> intendedMs_;
 };
 
-}  // namespace platform::web
+}  // namespace platform

@@ -1,6 +1,6 @@
-#include "platform/web/pacing.h"
+#include "platform/tone_timeline.h"
 
-namespace platform::web {
+namespace platform {
 
 double ToneTimeline::ChainStart(double nowMs) const {
   if (intendedMs_ && nowMs >= *intendedMs_ && nowMs - *intendedMs_ <= kMaxLagMs) {
@@ -21,4 +21,4 @@ double ToneTimeline::SwitchTime(double nowMs) {
   return at;
 }
 
-}  // namespace platform::web
+}  // namespace platform
