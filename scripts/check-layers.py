@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Fails when the source folders' libraries include each other other than the table allows.
+"""Fails when a source folder includes one the table does not allow, or the folders form a cycle.
 
 Each top folder of src/ is one library; a file's `#include "folder/..."` is an arrow from its
 folder to that folder. Every arrow must be one of those in scripts/layers.txt, and the arrows
