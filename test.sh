@@ -14,8 +14,8 @@ cmake --preset default
 cmake --build --preset default
 ctest --preset default
 [ "$mode" = quick ] && exit 0
-# The folders' libraries build on each other without a cycle; the product code is formatted
-# and clang-tidy clean.
+# The folders' libraries include each other only as scripts/layers.txt allows, without a
+# cycle; the product code is formatted and clang-tidy clean.
 scripts/check-layers.py
 scripts/check-style.sh build
 # The Debian package: built once from a scratch copy, checked with lintian, installed, run

@@ -1,8 +1,11 @@
 #include "board/main_screen.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "board/game_state.h"
+#include "board/geometry.h"
 #include "platform/cp437.h"
 #include "platform/graphics.h"
 #include "platform/services.h"
@@ -23,6 +26,10 @@ constexpr int kFaceColour = 7;
 void DrawMarkerRectangle(int rowX, int colour) {
   platform::SetDrawingColour(colour);
   platform::DrawRectangle(rowX - 25, 191, rowX + 24, 350);
+}
+
+void Capture(const ImageRect& area, std::vector<std::uint8_t>& image) {
+  platform::CaptureImage(area.left, area.top, area.right, area.bottom, image);
 }
 
 void DrawFrames() {
@@ -94,21 +101,21 @@ void DrawMainScreen() {
   ui::DrawFrame(233, 2, 405, 24);
   ui::DrawLabel(238, 15, platform::ToCp437("Wendrath präsentiert:"));
   ui::DrawLabel(320, 420, "Anzahl der Versuche:");
-  ui::DrawLabel(320, 445, "Ausgesuchte Farbe:");
-  ui::DrawHole(480, 445);
+  ui::DrawLabel(320, ui::kSelectedColourY, "Ausgesuchte Farbe:");
+  ui::DrawHole(ui::kSelectedColourX, ui::kSelectedColourY);
   DrawFirstRow();
   platform::HidePointer();
-  platform::CaptureImage(565, 150, 617, 350, Images().columnImage);
+  Capture(kColumnImage, Images().columnImage);
   platform::ShowPointer();
   ResetBoard();
-  platform::CaptureImage(579, 199, 606, 221, Images().emptyHoleImage);
+  Capture(kEmptyHoleImage, Images().emptyHoleImage);
   DrawHiddenColumn();
 }
 
 void CapHiddenColumn() {
   platform::HidePointer();
   for (int y : kHoleY) ui::DrawCoveredPeg(kHiddenColumnX, y);
-  platform::CaptureImage(31, 198, 63, 342, Images().coverImage);
+  Capture(kCoverImage, Images().coverImage);
   platform::ShowPointer();
 }
 
@@ -116,7 +123,7 @@ void ResetBoard() {
   platform::HidePointer();
   platform::SelectFont(platform::kBitmapFont, 1);
   for (int n = 1; n <= 10; ++n) {
-    platform::PasteImage(RowCentreX(n) - 25, 150, Images().columnImage);
+    platform::PasteImage(ColumnImageLeft(RowCentreX(n)), kColumnImage.top, Images().columnImage);
     ui::DrawLabel(RowCentreX(n), 140, std::to_string(n));
   }
   platform::ShowPointer();

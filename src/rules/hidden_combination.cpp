@@ -36,7 +36,7 @@ void CapAgain() {
     EmptyHoleAt(board::kHiddenColumnX, y);
     platform::PauseMs(kCapPauseMs);
   }
-  platform::PasteImage(31, 198, board::Images().coverImage);
+  platform::PasteImage(board::kCoverImage.left, board::kCoverImage.top, board::Images().coverImage);
 }
 
 void PickCombination(std::int16_t hadPreviousGame, board::Combination& hidden, Repeats repeats) {
@@ -65,7 +65,8 @@ void PickCombinationLevelII(std::int16_t hadPreviousGame, board::Combination& hi
 
 void EmptyHoleAt(int x, int y) {
   platform::HidePointer();
-  platform::PasteImage(x - 11, y - 11, board::Images().emptyHoleImage);
+  const board::Corner corner = board::EmptyHoleImageCorner(x, y);
+  platform::PasteImage(corner.x, corner.y, board::Images().emptyHoleImage);
   platform::ShowPointer();
 }
 

@@ -17,7 +17,6 @@
 #include "ui/buttons.h"
 #include "ui/colour_fields.h"
 #include "ui/frames.h"
-#include "ui/pegs.h"
 #include "ui/popup_window.h"
 
 namespace shell {
@@ -52,7 +51,7 @@ void StartGame(board::GameState& state) {
   state.rowX = board::kFirstRowX;
   board::DrawRowMarker(state.rowX);
   state.selectedColour = 1;
-  ui::DrawPeg(480, 445, 1);
+  ui::ShowSelectedColour(1);
   if (state.trainerMode == 1) {
     rules::AnnounceTrainerGame(state.level);
   } else {
@@ -148,7 +147,7 @@ void SetUpGame(board::GameState& state) {
   state.hadPreviousGame = 0;
   state.trainerMode = 0;
   board::CapHiddenColumn();
-  ui::DrawPeg(480, 445, 1);
+  ui::ShowSelectedColour(1);
   state.trainerToggle = 0;
 }
 

@@ -11,9 +11,6 @@ namespace {
 
 constexpr int kFieldSize = 38;
 constexpr int kFieldTone = 2100;
-// Where the selected colour is shown, beside "Ausgesuchte Farbe:".
-constexpr int kSelectedDisplayX = 480;
-constexpr int kSelectedDisplayY = 445;
 
 BoxArea Field(int x, int y) {
   return {x, y, kFieldSize, kFieldSize};
@@ -36,10 +33,14 @@ void ColourFieldClicked(int x, int y, std::int16_t& selectedColour, int colour,
   DrawColourFieldPressed(x, y, colour);
   if (panelFlag == 1) ClearMessagePanel();
   // The display follows at once; the choice itself is made when the press ends.
-  DrawPeg(kSelectedDisplayX, kSelectedDisplayY, colour);
+  ShowSelectedColour(colour);
   WaitWhileHeld(area);
   selectedColour = static_cast<std::int16_t>(colour);
   DrawColourField(x, y, colour);
+}
+
+void ShowSelectedColour(int colour) {
+  DrawPeg(kSelectedColourX, kSelectedColourY, colour);
 }
 
 }  // namespace ui

@@ -1,7 +1,9 @@
 // The row-wise primitives against the plain per-pixel code they replaced, kept here as the
 // reference: random operation sequences (in the graphics fuzz target's input format) and the
 // fuzz seeds are drawn both ways, and after every operation the two pictures (and every
-// captured image) must agree byte for byte.
+// captured image) must agree byte for byte. The reference shares the line and outline
+// arithmetic with the product, so small figures are also checked against pictures worked
+// out by hand from the drawing rules.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <numbers>
 #include <random>
@@ -832,6 +835,210 @@ std::vector<std::uint8_t> ShapedSequence(std::mt19937& random) {
     }
   }
   return e.bytes_;
+}
+
+// ---- Small figures against pictures worked out by hand from the drawing rules, so that a
+// fault shared by the production code and the reference above still shows.
+//
+// Lines: Bresenham, both end points drawn; a step's minor offset is i * minor / major
+// rounded, halves away from the start, and a line is walked from its lower end so that
+// it and its reverse are the same pixels. Outlines: the midpoint rule, each pixel the one
+// nearer the true curve along the axis that is not stepping. Arcs: counter-clockwise
+// stretches of that outline, from the pixel whose angle is nearest the start angle to the
+// one nearest the end angle, through 0 degrees when start > end. Filled ellipses: each row
+// filled out to the outline, the outline drawn over it.
+// In the pictures '.' is colour 0, '#' the drawing colour 15 and 'o' the fill colour 9.
+struct HandWorkedFigure {
+  const char* name;
+  std::function<void()> draw;
+  int left, top;  // of the picture, which keeps a blank border round the figure
+  std::vector<std::string> rows;
+};
+
+char PictureChar(int colour) {
+  if (colour == 0) return '.';
+  if (colour == 15) return '#';
+  return colour == 9 ? 'o' : '?';
+}
+
+const std::vector<HandWorkedFigure>& HandWorkedFigures() {
+  // The pictures stay one row to a line.
+  // clang-format off
+  static const std::vector<HandWorkedFigure> figures = {
+      {"line, shallow", [] { DrawLine(11, 11, 17, 13); }, 10, 10,
+       {".........",
+        ".##......",
+        "...###...",
+        "......##.",
+        "........."}},
+      {"line, shallow, reversed", [] { DrawLine(17, 13, 11, 11); }, 10, 10,
+       {".........",
+        ".##......",
+        "...###...",
+        "......##.",
+        "........."}},
+      {"line, half steps", [] { DrawLine(15, 12, 11, 11); }, 10, 10,
+       {".......",
+        ".##....",
+        "...###.",
+        "......."}},
+      {"line, steep", [] { DrawLine(12, 11, 11, 14); }, 10, 10,
+       {"....",
+        "..#.",
+        "..#.",
+        ".#..",
+        ".#..",
+        "...."}},
+      {"line, rising", [] { DrawLine(16, 11, 11, 14); }, 10, 10,
+       {"........",
+        "......#.",
+        "....##..",
+        "..##....",
+        ".#......",
+        "........"}},
+      {"line, one row", [] { DrawLine(14, 11, 11, 11); }, 10, 10,
+       {"......",
+        ".####.",
+        "......"}},
+      {"line, one point", [] { DrawLine(11, 11, 11, 11); }, 10, 10,
+       {"...",
+        ".#.",
+        "..."}},
+      {"circle, radius 1", [] { DrawCircle(50, 50, 1); }, 48, 48,
+       {".....",
+        "..#..",
+        ".#.#.",
+        "..#..",
+        "....."}},
+      {"circle, radius 2", [] { DrawCircle(50, 50, 2); }, 47, 47,
+       {".......",
+        "..###..",
+        ".#...#.",
+        ".#...#.",
+        ".#...#.",
+        "..###..",
+        "......."}},
+      {"circle, radius 3", [] { DrawCircle(50, 50, 3); }, 46, 46,
+       {".........",
+        "...###...",
+        "..#...#..",
+        ".#.....#.",
+        ".#.....#.",
+        ".#.....#.",
+        "..#...#..",
+        "...###...",
+        "........."}},
+      {"circle, radius 5", [] { DrawCircle(50, 50, 5); }, 44, 44,
+       {".............",
+        "....#####....",
+        "...#.....#...",
+        "..#.......#..",
+        ".#.........#.",
+        ".#.........#.",
+        ".#.........#.",
+        ".#.........#.",
+        ".#.........#.",
+        "..#.......#..",
+        "...#.....#...",
+        "....#####....",
+        "............."}},
+      {"ellipse, 4 by 2", [] { DrawEllipticArc(50, 50, 0, 360, 4, 2); }, 45, 47,
+       {"...........",
+        "...#####...",
+        "..#.....#..",
+        ".#.......#.",
+        "..#.....#..",
+        "...#####...",
+        "..........."}},
+      {"ellipse, 2 by 4", [] { DrawEllipticArc(50, 50, 0, 360, 2, 4); }, 47, 45,
+       {".......",
+        "...#...",
+        "..#.#..",
+        ".#...#.",
+        ".#...#.",
+        ".#...#.",
+        ".#...#.",
+        ".#...#.",
+        "..#.#..",
+        "...#...",
+        "......."}},
+      {"arc, 0 to 90", [] { DrawArc(50, 50, 0, 90, 3); }, 49, 46,
+       {"......",
+        ".##...",
+        "...#..",
+        "....#.",
+        "....#.",
+        "......"}},
+      {"arc, 30 to 150", [] { DrawArc(50, 50, 30, 150, 5); }, 44, 44,
+       {".............",
+        "....#####....",
+        "...#.....#...",
+        "..#.......#..",
+        "............."}},
+      {"arc, 300 through 0 to 60", [] { DrawArc(50, 50, 300, 60, 5); }, 49, 44,
+       {"........",
+        "........",
+        "....#...",
+        ".....#..",
+        "......#.",
+        "......#.",
+        "......#.",
+        "......#.",
+        "......#.",
+        ".....#..",
+        "....#...",
+        "........",
+        "........"}},
+      {"elliptic arc, 0 to 180", [] { DrawEllipticArc(50, 50, 0, 180, 4, 2); }, 45, 47,
+       {"...........",
+        "...#####...",
+        "..#.....#..",
+        ".#.......#.",
+        "..........."}},
+      {"filled circle, radius 3", [] { DrawFilledEllipse(50, 50, 3, 3); }, 46, 46,
+       {".........",
+        "...###...",
+        "..#ooo#..",
+        ".#ooooo#.",
+        ".#ooooo#.",
+        ".#ooooo#.",
+        "..#ooo#..",
+        "...###...",
+        "........."}},
+      {"filled ellipse, 4 by 2", [] { DrawFilledEllipse(50, 50, 4, 2); }, 45, 47,
+       {"...........",
+        "...#####...",
+        "..#ooooo#..",
+        ".#ooooooo#.",
+        "..#ooooo#..",
+        "...#####...",
+        "..........."}},
+  };
+  // clang-format on
+  return figures;
+}
+
+TEST(RasterDifferentialTest, SmallFiguresDrawThePixelsWorkedOutByHand) {
+  for (const HandWorkedFigure& figure : HandWorkedFigures()) {
+    ResetDrawingState();
+    ClearScreen();
+    SetDrawingColour(15);
+    SetSolidFill(9);
+    figure.draw();
+    std::vector<std::string> drawn;
+    std::size_t inPicture = 0;
+    for (int row = 0; row < static_cast<int>(figure.rows.size()); ++row) {
+      std::string& line = drawn.emplace_back();
+      for (int column = 0; column < static_cast<int>(figure.rows[0].size()); ++column) {
+        line += PictureChar(PixelAt(figure.left + column, figure.top + row));
+        inPicture += line.back() != '.';
+      }
+    }
+    EXPECT_EQ(drawn, figure.rows) << figure.name;
+    const auto everywhere = static_cast<std::size_t>(std::count_if(
+        Screen().begin(), Screen().end(), [](std::uint8_t colour) { return colour != 0; }));
+    EXPECT_EQ(everywhere, inPicture) << figure.name << ": pixels outside its picture";
+  }
 }
 
 TEST(RasterDifferentialTest, RandomSequencesDrawTheSamePicturesAsThePerPixelCode) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/game_state.h"
+#include "board/geometry.h"
 #include "board/main_screen.h"
 #include "halloffame/table.h"
 #include "platform/graphics.h"
@@ -86,7 +87,8 @@ class ScoringScreen : public testsupport::HeadlessFixture {
   // The board as the main loop leaves it at the start of a game.
   void BeginGame(std::int16_t level, const Combination& hidden) {
     board::ResetBoard();
-    platform::PasteImage(31, 198, board::Images().coverImage);
+    platform::PasteImage(board::kCoverImage.left, board::kCoverImage.top,
+                         board::Images().coverImage);
     state = board::GameState{};
     state.level = level;
     state.hiddenCombination = hidden;
