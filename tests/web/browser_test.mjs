@@ -884,9 +884,10 @@ async function resultsFile(browser, url, hidden, tool, problems) {
 
 // A phone held upright: a line above the picture asks to turn it, and a tap through the
 // picture still plays; held across, or on a desktop, no line. The file control stays beside
-// the picture wherever the window leaves room.
+// or below the picture, also in a 4:3 window, where the picture alone would fill the window.
 async function upright(browser, reference, url, problems) {
-  const sizes = [[390, 844, true, true], [844, 390, true, false], [1400, 1000, false, false]];
+  const sizes = [[390, 844, true, true], [844, 390, true, false], [1400, 1000, false, false],
+                 [1024, 768, false, false], [800, 600, false, false]];
   for (const [width, height, phone, hint] of sizes) {
     const options = {viewport: {width, height}, deviceScaleFactor: phone ? 3 : 1, isMobile: phone,
                      hasTouch: phone};

@@ -252,18 +252,36 @@ mergeInto(LibraryManager.library, {
     rows: null,
     scaled: null,
 
+    // The picture's scale and size in device pixels for a room of that many device pixels.
+    fit: function(roomX, roomY) {
+      var fit = Math.min(roomX / 640, roomY / 480);
+      var whole = Math.floor(fit);
+      var scale = whole >= 1 && whole >= KolorixPage.wholeShare * fit ? whole : Math.max(1, fit);
+      return {scale: scale, fitted: scale !== whole, width: Math.floor(640 * scale),
+              height: Math.floor(480 * scale)};
+    },
+
     layout: function() {
       var canvas = KolorixPage.canvas;
       var box = canvas.parentElement;
       var ratio = window.devicePixelRatio || 1;
       var roomX = box.clientWidth * ratio, roomY = box.clientHeight * ratio;
-      var fit = Math.min(roomX / 640, roomY / 480);
-      var whole = Math.floor(fit);
-      var scale = whole >= 1 && whole >= KolorixPage.wholeShare * fit ? whole : Math.max(1, fit);
-      var width = Math.floor(640 * scale), height = Math.floor(480 * scale);
+      var size = KolorixPage.fit(roomX, roomY);
+      // The Hall of Fame file control sits in the bottom left corner, beside the picture or
+      // below it; where the picture would leave room for it on neither side, it keeps a band
+      // of its own below the picture rather than cover the game.
+      var control = document.getElementById('kolorix-fames');
+      if (control && control.offsetWidth) {
+        var needX = (control.offsetWidth + 8) * ratio, needY = (control.offsetHeight + 8) * ratio;
+        if ((roomX - size.width) / 2 < needX && (roomY - size.height) / 2 < needY) {
+          roomY -= needY;
+          size = KolorixPage.fit(roomX, roomY);
+        }
+      }
+      var width = size.width, height = size.height;
       // A whole factor the browser scales exactly; a fitted one the page scales itself, on a
       // canvas of one pixel per device pixel, the same everywhere.
-      var fitted = scale !== whole;
+      var fitted = size.fitted;
       var backingX = fitted ? width : 640, backingY = fitted ? height : 480;
       if (canvas.width !== backingX || canvas.height !== backingY) {
         canvas.width = backingX;
