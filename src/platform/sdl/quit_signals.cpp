@@ -23,13 +23,17 @@ std::atomic<int> endingSignal{0};
 std::atomic<int> signalWakeFd{-1};
 
 // Async-signal-safe: only a write to a pipe. A thread of our own turns the byte into an
-// SDL event, which ends the game's event wait however long it was meant to last.
+// SDL event, which ends the game's event wait however long it was meant to last. The
+// interrupted code may be about to read errno (the save tells its failures apart by it), so
+// a failed write leaves it as it was.
 void WakeTheEventWait() {
   const int fd = signalWakeFd.load();
   const char byte = 0;
+  const int interruptedErrno = errno;
   if (fd >= 0 && ::write(fd, &byte, 1) < 0) {
     // A full pipe already holds a wake-up.
   }
+  errno = interruptedErrno;
 }
 
 // The thread sleeps in read() until a signal writes; it costs no wake-up at rest.
