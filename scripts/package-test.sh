@@ -15,7 +15,9 @@ mkdir "$work/kolorix"
 tar -C . --exclude='./build*' --exclude=./.git --exclude=./tests/web/node_modules -cf - . |
   tar -C "$work/kolorix" -xf -
 echo "Building the Debian packages"
-(cd "$work/kolorix" && dpkg-buildpackage -us -uc >"$work/build.log" 2>&1) ||
+# As many build and test jobs as the machine has cores: without the option both run one at a time.
+(cd "$work/kolorix" && DEB_BUILD_OPTIONS="parallel=$(nproc) ${DEB_BUILD_OPTIONS:-}" \
+  dpkg-buildpackage -us -uc >"$work/build.log" 2>&1) ||
   { tail -60 "$work/build.log" >&2; fail "dpkg-buildpackage"; }
 deb=$(ls "$work"/kolorix_*.deb)
 echo "ok: built $(basename "$deb") and its source package"
