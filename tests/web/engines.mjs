@@ -238,17 +238,15 @@ class WebDriverTab {
     }
     return last.split('x').map(Number);
   }
-  // The window sized so that its page's viewport is `width` x `height`.
+  // The window sized so that its page's viewport is `width` x `height`, as far as the
+  // window takes that size.
   async fit(width, height) {
     const place = {x: this.origin[0], y: this.origin[1]};
     await this.send('POST', 'window/rect', {...place, width, height});
-    let [innerWidth, innerHeight] = await this.settledViewport();
+    const [innerWidth, innerHeight] = await this.settledViewport();
     if (innerWidth !== width || innerHeight !== height) {
       await this.send('POST', 'window/rect', {...place, width: 2 * width - innerWidth, height: 2 * height - innerHeight});
-      [innerWidth, innerHeight] = await this.settledViewport();
-    }
-    if (innerWidth !== width || innerHeight !== height) {
-      throw new Error(`webkit: a viewport of ${innerWidth} x ${innerHeight} instead of ${width} x ${height}`);
+      await this.settledViewport();
     }
     this.offset = null;
   }

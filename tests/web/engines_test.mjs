@@ -46,7 +46,8 @@ function prelude() {
   window.addEventListener('unhandledrejection', function(event) {
     window.kolorixErrors.push(String(event.reason));
   });
-  // What the page hands the browser to save: the name and bytes behind a download link.
+  // What the page hands the browser to save: the name and bytes behind a download link. The
+  // browser's own saving is left out (WebKit's would open a dialog over the game's window).
   window.kolorixDownloads = [];
   var blobs = new Map();
   var createUrl = URL.createObjectURL;
@@ -58,6 +59,7 @@ function prelude() {
   document.addEventListener('click', function(event) {
     var link = event.target;
     if (!(link instanceof HTMLAnchorElement) || !link.hasAttribute('download')) return;
+    event.preventDefault();
     var saved = {name: link.download, bytes: null};
     window.kolorixDownloads.push(saved);
     blobs.get(link.href).arrayBuffer().then(function(buffer) {
@@ -546,6 +548,12 @@ async function upright(browser, name, url, game) {
   for (const [width, height, phone, hint] of sizes) {
     const size = phone && browser.scales ? {width, height, ratio: 3, mobile: true} : {width, height};
     const tab = await open(browser, url, {size});
+    // A window that takes no such size is held to the same expectation at the size it takes
+    // (MiniBrowser's is at least 447 CSS pixels wide, still a phone's upright shape).
+    const viewport = await tab.evaluate(() => [window.innerWidth, window.innerHeight]);
+    if (viewport.join() !== [width, height].join()) {
+      results.push(`${name}: ${width} x ${height} played at ${viewport.join(' x ')}, the size its window takes`);
+    }
     await expectScreen(tab, name, game.reference, 'intro.png', `${width} x ${height}: the intro`);
     const layout = await tab.evaluate(() => {
       const box = (selector) => {
@@ -560,7 +568,7 @@ async function upright(browser, name, url, game) {
     const apart = (a, b) => !b || a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
                             b.y + b.height <= a.y;
     check((layout.turn !== null) === hint && apart(layout.canvas, layout.control) && apart(layout.canvas, layout.turn),
-          `${name}: ${width} x ${height}: ${hint ? 'the hint to turn the phone' : 'no hint'}, beside the picture as the file control`,
+          `${name}: ${viewport.join(' x ')}: ${hint ? 'the hint to turn the phone' : 'no hint'}, beside the picture as the file control`,
           JSON.stringify(layout));
     if (hint) {
       const [x, y] = await canvasPoint(tab, [320, 240]);
@@ -717,11 +725,7 @@ async function exported(tab) {
   await openFamesControl(tab);
   const count = await tab.evaluate(() => window.kolorixDownloads.length);
   await pressControl(tab, '.kolorix-fames-save');
-  await waitFor(tab, (before) => window.kolorixDownloads[before]?.bytes, count, 5000, 'the saved file').catch(async (error) => {
-    const seen = await tab.evaluate(() => [window.kolorixResultsFile.lastMessage, window.kolorixDownloads.length,
-                                           document.activeElement?.className]);
-    throw new Error(`${error.message}: ${JSON.stringify(seen)}`);
-  });
+  await waitFor(tab, (before) => window.kolorixDownloads[before]?.bytes, count, 5000, 'the saved file');
   const {name, bytes} = await tab.evaluate((at) => window.kolorixDownloads[at], count);
   return {name, bytes: Buffer.from(bytes)};
 }
