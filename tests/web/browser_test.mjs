@@ -22,8 +22,8 @@ import {chromium} from 'playwright-core';
 
 import {serve} from '../../tools/web/serve.mjs';
 
-import {canvasDifference, cp437Name, firstGameReference, guessClicks, kEnde, kFames, kFamesOk,
-        kHiddenY, kHoleY, kNeu, kOk, kPageTime, kPegColours, kPlayerName, kRgb, kWeiter,
+import {canvasDifference, cp437Name, dosFamesFile, firstGameReference, guessClicks, kEnde, kFames,
+        kFamesOk, kHiddenY, kHoleY, kMergedFames, kNeu, kOk, kPageTime, kPegColours, kPlayerName, kRgb, kWeiter,
         pictureReader, readPng, recordTones, replay, replayClick, sameRgb} from './game_reference.mjs';
 import {argument, check, finish, results, run} from './report.mjs';
 
@@ -187,9 +187,8 @@ async function inContext(browser, options, work) {
 
 // A fresh page of `context` with the fixed clock and the tone recorder; its console errors
 // and page errors go to `problems`.
-async function openGame(context, url, problems, prepare = null) {
+async function openGame(context, url, problems) {
   const page = await context.newPage();
-  if (prepare) await page.addInitScript(prepare);
   page.on('console', (message) => {
     if (message.type() === 'error') problems.push(`console: ${message.text()}`);
   });
@@ -513,16 +512,6 @@ async function installedAndOffline(browser, site, reference, problems) {
 
 // ---- the Hall of Fame as a file ----
 
-function record(name, attempts, level) {
-  const bytes = Buffer.alloc(258);
-  const text = Buffer.from(name, 'latin1');
-  bytes[0] = text.length;
-  text.copy(bytes, 1);
-  bytes[256] = attempts;
-  bytes[257] = level;
-  return bytes;
-}
-
 async function openFamesControl(page) {
   const panel = page.locator('.kolorix-fames-panel');
   if (!(await panel.isVisible())) await page.click('.kolorix-fames-toggle');
@@ -547,75 +536,30 @@ async function imported(page, name, bytes) {
   return page.evaluate(() => window.kolorixResultsFile.lastMessage);
 }
 
-// A won game's result stored: the page asks once for lasting storage. The control beside
-// the picture saves the table as "Fames.wdh", exactly the stored file; a DOS disk's
-// FAMES.WDH of three records is merged by the game's rule (two results in their places, its
-// default line not again) and "Fames" shows the merged table; the same file again adds
-// nothing; files that are no table are refused with a message and change nothing.
-async function resultsFile(browser, url, hidden, tool, problems) {
+// The control beside the picture through the browser's own download and file chooser: the
+// table saved as "Fames.wdh", exactly the stored file, and a DOS disk's FAMES.WDH chosen
+// after "Laden …" merged by the game's rule. (The rest of the file cases, in every engine:
+// engines_test.mjs.)
+async function resultsFile(browser, url, hidden, problems) {
   await inContext(browser, kDesktop, async (context) => {
-    const page = await openGame(context, url, problems, () => {
-      window.kolorixPersistAsked = 0;
-      if (navigator.storage) {
-        const persist = navigator.storage.persist.bind(navigator.storage);
-        navigator.storage.persist = () => {
-          window.kolorixPersistAsked++;
-          return persist();
-        };
-      }
-    });
+    const page = await openGame(context, url, problems);
     await winToPrompt(page, hidden, clickCanvas);
-    const askedBefore = await page.evaluate(() => window.kolorixPersistAsked);
     const saves = await page.evaluate(() => window.kolorixStatus.saves);
     await page.keyboard.type('Eva');
     await page.keyboard.press('Enter');
     await page.waitForFunction((old) => window.kolorixStatus.saves > old, saves, {timeout: 10000});
-    await page.waitForFunction(() => window.kolorixResultsFile.persistence !== 'asked', null, {timeout: 10000});
-    const persistence = await page.evaluate(() => window.kolorixResultsFile.persistence);
-    check(askedBefore === 0 && await page.evaluate(() => window.kolorixPersistAsked) === 1 &&
-              ['granted', 'refused'].includes(persistence),
-          'a stored result asks the browser once to keep the storage', `${askedBefore}, ${persistence}`);
-    results.push(`lasting storage: ${persistence} by headless Chromium`);
 
     const first = await exported(page);
     const stored = Buffer.from(await storedHallOfFame(page));
     check(first.name === 'Fames.wdh' && first.bytes.length === 2580 && first.bytes.equals(stored),
-          'the table saved as Fames.wdh: 2,580 bytes, the stored table', `${first.name}, ${first.bytes.length} bytes`);
+          'the browser saves the table as Fames.wdh: 2,580 bytes, the stored table', `${first.name}, ${first.bytes.length} bytes`);
 
-    const dosFile = Buffer.concat([record('Dora', 3, 2), record('Emil', 1, 1), record('    Kolorix 1.1   ', 10, 1)]);
     const savesBefore = await page.evaluate(() => window.kolorixStatus.saves);
-    const message = await imported(page, 'FAMES.WDH', dosFile);
+    const message = await imported(page, 'FAMES.WDH', dosFamesFile());
     await page.waitForFunction((old) => window.kolorixStatus.saves > old, savesBefore, {timeout: 10000});
     const names = await storedNames(page);
-    const merged = ['Emil', 'Eva', 'Dora', '    Kolorix 1.1   ', '   Ein Spiel von', '     Wendrath',
-                    '   Viel Vergnügen!', '', '', ''];
-    check(names.join('|') === merged.join('|') && /2 Ergebnisse/.test(message),
-          'a DOS FAMES.WDH is merged by the game\'s rule', `${names.join(' | ')}; "${message}"`);
-    const mergedBytes = Buffer.from(await storedHallOfFame(page));
-    check((await exported(page)).bytes.equals(mergedBytes), 'the merged table is saved as it is stored');
-
-    const random = Buffer.alloc(2580);
-    for (let i = 0; i < random.length; i++) random[i] = (i * 151 + 7) & 255;
-    const refusals = [
-      ['the same file again', 'FAMES.WDH', dosFile, /schon in der Hall of Fame/],
-      ['a 100-byte file', 'kurz.wdh', Buffer.alloc(100, 65), /keine Hall-of-Fame-Datei/],
-      ['an empty file', 'leer.wdh', Buffer.alloc(0), /keine Hall-of-Fame-Datei/],
-      ['2,580 bytes that are no table', 'bild.wdh', random, /nicht schreibt/],
-      ['a file far too large', 'gross.wdh', Buffer.alloc(258 * 1000), /keine Hall-of-Fame-Datei/],
-    ];
-    for (const [what, name, bytes, wanted] of refusals) {
-      const answer = await imported(page, name, bytes);
-      const now = Buffer.from(await storedHallOfFame(page));
-      check(wanted.test(answer) && now.equals(mergedBytes) &&
-                (await exported(page)).bytes.equals(mergedBytes),
-            `${what}: a message, and the table stays as it is`, `"${answer}"`);
-    }
-
-    // The merged table is the browser's: the page loaded again shows it under "Fames" as the
-    // headless device shows the same file.
-    await page.reload();
-    await expectFames(page, tool, '12:00:00.00', mergedBytes,
-                      '"Fames" shows the merged table after a reload');
+    check(names.join('|') === kMergedFames.join('|') && /2 Ergebnisse/.test(message),
+          'a DOS FAMES.WDH from the file chooser is merged by the game\'s rule', `${names.join(' | ')}; "${message}"`);
   });
 }
 
@@ -807,7 +751,7 @@ async function main() {
     await fromFile(browser, site, url, problems);
     await installedAndOffline(browser, site, reference, problems);
     await installable(executable, args, url);
-    await resultsFile(browser, url, hidden, tool, problems);
+    await resultsFile(browser, url, hidden, problems);
   } finally {
     await browser.close();
     server.close();

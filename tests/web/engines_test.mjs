@@ -20,9 +20,9 @@ import {packSite} from '../../tools/web/pack_site.mjs';
 import {serve} from '../../tools/web/serve.mjs';
 
 import {launchEngine} from './engines.mjs';
-import {canvasDifference, cp437Name, firstGameReference, guessClicks, kEnde, kFames, kHiddenY, kHoleY, kNeu,
-        kPageTime, kPlayerName, kRgb, kWeiter, pictureReader, readPng, recordTones, replay,
-        replayClick, sameRgb} from './game_reference.mjs';
+import {canvasDifference, cp437Name, dosFamesFile, firstGameReference, guessClicks, kEnde, kFames,
+        kHiddenY, kHoleY, kMergedFames, kNeu, kPageTime, kPlayerName, kRgb, kWeiter, pictureReader,
+        readPng, recordTones, replay, replayClick, sameRgb} from './game_reference.mjs';
 import {argument, check, finish, results, run} from './report.mjs';
 
 const kViewport = {width: 1400, height: 1000};
@@ -694,16 +694,6 @@ async function newBuild(browser, name, site, game) {
 
 // ---- the Hall of Fame as a file ----
 
-function record(name, attempts, level) {
-  const bytes = Buffer.alloc(258);
-  const text = Buffer.from(name, 'latin1');
-  bytes[0] = text.length;
-  text.copy(bytes, 1);
-  bytes[256] = attempts;
-  bytes[257] = level;
-  return bytes;
-}
-
 // A control of the page pressed with the person's mouse.
 async function pressControl(tab, selector) {
   const [x, y] = await tab.evaluate((chosen) => {
@@ -772,14 +762,12 @@ async function resultsFile(browser, name, url, game, tool) {
     check(first.name === 'Fames.wdh' && first.bytes.length === 2580 && first.bytes.equals(stored),
           `${name}: the table saved as Fames.wdh: 2,580 bytes, the stored table`, `${first.name}, ${first.bytes.length} bytes`);
 
-    const dosFile = Buffer.concat([record('Dora', 3, 2), record('Emil', 1, 1), record('    Kolorix 1.1   ', 10, 1)]);
+    const dosFile = dosFamesFile();
     const saves = await tab.evaluate(() => window.kolorixStatus.saves);
     const message = await imported(tab, folder, 'FAMES.WDH', dosFile);
     await waitFor(tab, (old) => window.kolorixStatus.saves > old, saves, 10000, `${name}: the merged save`);
     const {names, stored: merged} = await storedNames(tab);
-    const wanted = ['Emil', 'Eva', 'Dora', '    Kolorix 1.1   ', '   Ein Spiel von', '     Wendrath',
-                    '   Viel Vergnügen!', '', '', ''];
-    check(names.join('|') === wanted.join('|') && /2 Ergebnisse/.test(message),
+    check(names.join('|') === kMergedFames.join('|') && /2 Ergebnisse/.test(message),
           `${name}: a DOS FAMES.WDH is merged by the game's rule`, `${names.join(' | ')}; "${message}"`);
     const mergedBytes = Buffer.from(merged);
     check((await exported(tab)).bytes.equals(mergedBytes), `${name}: the merged table is saved as it is stored`);
