@@ -107,11 +107,13 @@ async function waitFor(tab, fn, arg, timeoutMs, what) {
 
 const waitIdle = (tab) => waitFor(tab, () => window.kolorixStatus?.idle === true, null, 20000, 'idle');
 
+const canvasBox = (tab) => tab.evaluate(() => {
+  const rect = document.getElementById('kolorix-screen').getBoundingClientRect();
+  return {x: rect.left, y: rect.top, width: rect.width, height: rect.height};
+});
+
 async function canvasPoint(tab, [x, y]) {
-  const box = await tab.evaluate(() => {
-    const rect = document.getElementById('kolorix-screen').getBoundingClientRect();
-    return {x: rect.left, y: rect.top, width: rect.width, height: rect.height};
-  });
+  const box = await canvasBox(tab);
   return [box.x + (x + 0.5) * box.width / 640, box.y + (y + 0.5) * box.height / 480];
 }
 
@@ -443,11 +445,6 @@ function devicePixelsOf(pixel, pixels, count) {
   const first = (p) => Math.ceil(p * count / pixels - 0.5);
   return [first(pixel), first(pixel + 1) - 1];
 }
-
-const canvasBox = (tab) => tab.evaluate(() => {
-  const rect = document.getElementById('kolorix-screen').getBoundingClientRect();
-  return {x: rect.left, y: rect.top, width: rect.width, height: rect.height};
-});
 
 // Every device pixel of the picture on the screen against the picture pixel at its centre.
 function wrongDevicePixels(shot, expected, left, top, across, down) {
