@@ -7,9 +7,12 @@
 // headless run starts early by exactly the time it takes to reach its first game, so its
 // seed is the same too. A first game is lost (which shows the combination), the second is
 // won at once, a name is entered, the page is reloaded and "Fames" must show the name.
+// Beside that, what only Chromium's protocol measures or only Playwright drives: the main
+// thread's and processes' load, the tone lengths, a phone's on-screen keyboard, the page
+// from a file, the installed game's downloads and manifest, the browser's own download and
+// file chooser. The player's other paths run in every engine in engines_test.mjs.
 import {spawn} from 'node:child_process';
-import {appendFileSync, cpSync, existsSync, mkdtempSync, readFileSync, rmSync, statSync,
-        writeFileSync} from 'node:fs';
+import {existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {pathToFileURL} from 'node:url';
 import {delimiter, join, resolve} from 'node:path';
@@ -17,11 +20,10 @@ import {gzipSync} from 'node:zlib';
 
 import {chromium} from 'playwright-core';
 
-import {packSite} from '../../tools/web/pack_site.mjs';
 import {serve} from '../../tools/web/serve.mjs';
 
-import {canvasDifference, cp437Name, firstGameReference, guessClicks, kEnde, kFames, kFamesOk,
-        kHiddenY, kHoleY, kNeu, kOk, kPageTime, kPegColours, kPlayerName, kRgb, kWeiter,
+import {canvasDifference, cp437Name, dosFamesFile, firstGameReference, guessClicks, kEnde, kFames,
+        kFamesOk, kHiddenY, kHoleY, kMergedFames, kNeu, kOk, kPageTime, kPegColours, kPlayerName, kRgb, kWeiter,
         pictureReader, readPng, recordTones, replay, replayClick, sameRgb} from './game_reference.mjs';
 import {argument, check, finish, results, run} from './report.mjs';
 
@@ -185,9 +187,8 @@ async function inContext(browser, options, work) {
 
 // A fresh page of `context` with the fixed clock and the tone recorder; its console errors
 // and page errors go to `problems`.
-async function openGame(context, url, problems, prepare = null) {
+async function openGame(context, url, problems) {
   const page = await context.newPage();
-  if (prepare) await page.addInitScript(prepare);
   page.on('console', (message) => {
     if (message.type() === 'error') problems.push(`console: ${message.text()}`);
   });
@@ -294,75 +295,6 @@ async function phoneGame(browser, url, hidden, problems) {
   });
 }
 
-// Text that arrives without key-downs (an input method's composition, inserted text) and
-// key-downs mixed: every character reaches the name once.
-async function typedTextGame(browser, url, hidden, problems) {
-  await inContext(browser, kDesktop, async (context) => {
-    const page = await openGame(context, url, problems);
-    const devtools = await context.newCDPSession(page);
-    await winToPrompt(page, hidden, clickCanvas);
-    await page.keyboard.press('M');
-    await devtools.send('Input.imeSetComposition', {text: 'u', selectionStart: 1, selectionEnd: 1});
-    await devtools.send('Input.imeSetComposition', {text: 'ü', selectionStart: 1, selectionEnd: 1});
-    await devtools.send('Input.insertText', {text: 'ü'});
-    await page.keyboard.press('l');
-    await page.keyboard.insertText('ler');
-    await page.keyboard.press('Enter');
-    await page.waitForFunction(() => !window.kolorixStatus.typing, null, {timeout: 10000});
-    const names = await endAndReadNames(page, clickCanvas);
-    check(names[0] === 'Müller', 'text from an input method and inserted text reaches the name once',
-          names.join(' | '));
-  });
-}
-
-// The browser's own keys pass while the game runs, and it does not read them: the intro
-// stays until a key of the game's ends it. After "ENDE !" every key is the browser's, so Tab
-// reaches the link that starts again.
-async function browserKeys(browser, url, problems) {
-  await inContext(browser, kDesktop, async (context) => {
-    const page = await openGame(context, url, problems);
-    await waitIdle(page);
-    await page.evaluate(() => {
-      window.kolorixKeys = [];
-      window.addEventListener('keydown', (event) => window.kolorixKeys.push(
-          [event.key, event.ctrlKey, event.defaultPrevented]));
-    });
-    const keys = ['F1', 'F3', 'F6', 'F7', 'F10', 'F12', 'Control+R', 'Control+F5', 'Alt+D',
-                  'Alt+ArrowLeft', 'F5'];
-    for (const key of keys) await page.keyboard.press(key);
-    await page.waitForTimeout(300);
-    const seen = await page.evaluate(() => window.kolorixKeys ?? null);
-    const cancelled = (seen ?? []).filter(([, , prevented]) => prevented);
-    check(seen !== null && seen.length >= keys.length - 1 && cancelled.length === 0,
-          'reload, find, help, address bar, menu and developer keys are not cancelled',
-          JSON.stringify(seen));
-    // F5 may have reloaded the page: the game starts over at the intro, which is fine.
-    await page.waitForFunction(() => window.kolorixStatus?.frames > 0, null, {timeout: 10000});
-    await waitIdle(page);
-    const before = await page.evaluate(() => window.kolorixStatus.frames);
-    await page.waitForTimeout(200);
-    check(await page.evaluate(() => window.kolorixStatus.frames) === before,
-          'the browser\'s keys do not end the intro');
-    await page.evaluate(() => {
-      window.kolorixKeys = [];
-      window.addEventListener('keydown', (event) => window.kolorixKeys.push(
-          [event.key, event.ctrlKey, event.defaultPrevented]));
-    });
-    await page.keyboard.press('x');
-    await waitIdle(page);
-    await toMainScreen(page, clickCanvas);
-    await clickCanvas(page, kEnde);
-    await page.waitForFunction(() => window.kolorixStatus.ended, null, {timeout: 10000});
-    await page.keyboard.press('Tab');
-    const after = await page.evaluate(() => ({keys: window.kolorixKeys,
-                                               focus: document.activeElement?.textContent}));
-    check(after.keys[0]?.[2] === true && after.keys.at(-1)?.[0] === 'Tab' &&
-              after.keys.at(-1)[2] === false && after.focus === 'Noch einmal spielen',
-          'a game key is cancelled while the game runs; after "ENDE !" Tab reaches the link',
-          JSON.stringify(after));
-  });
-}
-
 // The page opened as a file plays (its WebAssembly is inside the script); a page whose
 // script cannot be loaded says so on the page.
 async function fromFile(browser, site, url, problems) {
@@ -383,34 +315,6 @@ async function fromFile(browser, site, url, problems) {
     await note.filter({hasText: 'nicht gestartet'}).waitFor({timeout: 10000});
     check(/kolorix\.js fehlt/.test(await note.textContent()),
           'a script that cannot be loaded is told on the page', await note.textContent());
-  });
-}
-
-// Two tabs of one browser both win and enter a name; the second tab's save, and both tabs'
-// last saves when they are closed, keep the other tab's result.
-async function twoTabs(browser, url, hidden, problems) {
-  await inContext(browser, kDesktop, async (context) => {
-    const first = await openGame(context, url, problems);
-    const second = await openGame(context, url, problems);
-    await winToPrompt(first, hidden, clickCanvas);
-    await winToPrompt(second, hidden, clickCanvas);
-    for (const [page, name] of [[first, 'Anna'], [second, 'Bert']]) {
-      const saves = await page.evaluate(() => window.kolorixStatus.saves);
-      await page.keyboard.type(name);
-      await page.keyboard.press('Enter');
-      await page.waitForFunction((before) => window.kolorixStatus.saves > before, saves,
-                                 {timeout: 10000});
-    }
-    const whileOpen = await storedNames(first);
-    await second.close({runBeforeUnload: true});
-    await first.close({runBeforeUnload: true});
-    const later = await openGame(context, url, problems);
-    await later.waitForFunction(() => window.kolorixStatus?.frames > 0, null, {timeout: 10000});
-    const afterClosing = await storedNames(later);
-    check(whileOpen.slice(0, 2).join() === 'Bert,Anna' &&
-              afterClosing.slice(0, 2).join() === 'Bert,Anna',
-          'two tabs that both win keep both results, also when both are closed',
-          `${whileOpen.join(' | ')} / ${afterClosing.join(' | ')}`);
   });
 }
 
@@ -436,139 +340,6 @@ async function killChromium(child) {
   const ended = new Promise((done) => child.once('exit', done));
   process.kill(-child.pid, 'SIGKILL');
   await ended;
-}
-
-// A result entered, and three seconds later the browser dies: the next visit has it.
-async function killedBrowser(executable, args, url, hidden, problems) {
-  const profile = mkdtempSync(join(tmpdir(), 'kolorix-profile-'));
-  let running = null;
-  try {
-    running = await startChromium(executable, profile, args);
-    const page = await openGame(running.browser.contexts()[0], url, problems);
-    await winToPrompt(page, hidden, clickCanvas);
-    await page.keyboard.type('Kim');
-    await page.keyboard.press('Enter');
-    await page.waitForFunction(() => !window.kolorixStatus.typing, null, {timeout: 10000});
-    await page.waitForTimeout(3000);
-    await killChromium(running.child);
-    running = await startChromium(executable, profile, args);
-    const next = await running.browser.contexts()[0].newPage();
-    await next.goto(url);
-    await next.waitForFunction(() => window.kolorixStatus?.frames > 0, null, {timeout: 10000});
-    const names = await storedNames(next);
-    check(names[0] === 'Kim', 'a result entered 3 s before the browser was killed is kept',
-          names.join(' | '));
-  } finally {
-    if (running) await killChromium(running.child);
-    rmSync(profile, {recursive: true, force: true});
-  }
-}
-
-// A save whose storing fails (as when the page goes before IndexedDB has finished) is
-// stored by the next visit.
-async function unstoredSave(browser, url, hidden, problems) {
-  await inContext(browser, kDesktop, async (context) => {
-    const failing = await openGame(context, url, [], () => {
-      IDBObjectStore.prototype.put = () => {
-        throw new DOMException('no room', 'QuotaExceededError');
-      };
-    });
-    await winToPrompt(failing, hidden, clickCanvas);
-    await failing.keyboard.type('Ida');
-    await failing.keyboard.press('Enter');
-    await failing.waitForFunction(() => !window.kolorixStatus.typing, null, {timeout: 10000});
-    await failing.waitForTimeout(300);
-    const kept = await failing.evaluate(() => window.kolorixStatus.saves);
-    await failing.close({runBeforeUnload: true});
-    const next = await openGame(context, url, problems);
-    await next.waitForFunction(() => window.kolorixStatus?.saves > 0, null, {timeout: 10000});
-    const names = await storedNames(next);
-    const journals = await next.evaluate(() => Object.keys(localStorage));
-    check(kept === 0 && names[0] === 'Ida' && journals.length === 0,
-          'a save that could not be stored is stored by the next visit',
-          `${kept} saves, ${names.join(' | ')}, left: ${journals}`);
-  });
-}
-
-// The first and last device pixel that show picture pixel `pixel` of `pixels` when the
-// picture is `count` device pixels across (each device pixel shows the picture pixel at its
-// centre).
-function devicePixelsOf(pixel, pixels, count) {
-  const first = (p) => Math.ceil(p * count / pixels - 0.5);
-  return [first(pixel), first(pixel + 1) - 1];
-}
-
-// The picture at window sizes of laptops, desktops with scaled displays and phones: as
-// large as the window allows, every picture pixel a solid block of whole device pixels, and
-// the pointer's device pixel taken as the picture pixel shown there, at a hole's zone edges.
-async function scaling(browser, url, reference, problems) {
-  const expected = readPng(join(reference, 'intro.png'));
-  const sizes = [[1366, 657, 1, false], [1920, 1080, 1.25, false], [1920, 1080, 1.5, false],
-                 [360, 640, 3, true]];
-  for (const [width, height, ratio, phone] of sizes) {
-    const what = `${width} x ${height} at ${ratio}`;
-    const options = {viewport: {width, height}, deviceScaleFactor: ratio, isMobile: phone,
-                     hasTouch: phone};
-    await inContext(browser, options, async (context) => {
-      const page = await openGame(context, url, problems);
-      await expectScreen(page, reference, 'intro.png', `${what}: the intro`);
-      const box = await page.locator('#kolorix-screen').boundingBox();
-      const [left, top, across, down] = [box.x, box.y, box.width, box.height].map(
-          (value) => Math.round(value * ratio));
-      const shot = readPng(await page.screenshot({scale: 'device'}));
-      let wrong = 0, firstWrong = '';
-      for (let y = 0; y < down; y++) {
-        const pictureY = Math.floor((y + 0.5) * 480 / down);
-        for (let x = 0; x < across; x++) {
-          const pictureX = Math.floor((x + 0.5) * 640 / across);
-          const shown = ((top + y) * shot.width + left + x) * 3;
-          const wanted = (pictureY * 640 + pictureX) * 3;
-          if (shot.rgb.compare(expected.rgb, wanted, wanted + 3, shown, shown + 3) !== 0 &&
-              wrong++ === 0) {
-            firstWrong = `device pixel ${x}, ${y}`;
-          }
-        }
-      }
-      const fill = Math.max(across / (width * ratio), down / (height * ratio));
-      const factor = across / 640;
-      results.push(`${what}: picture ${box.width} x ${box.height} CSS pixels, ${across} x ${down} ` +
-                   `device pixels (${factor.toFixed(4)} per picture pixel), ${(fill * 100).toFixed(1)} % ` +
-                   `of the window's ${across / (width * ratio) > down / (height * ratio) ? 'width' : 'height'}`);
-      check(wrong === 0 && fill >= 0.85 && factor >= 1 && left + across <= width * ratio &&
-                Math.abs(2 * left + across - width * ratio) <= 1 &&
-                Math.abs(2 * top + down - height * ratio) <= 1,
-            `${what}: the picture fills the window, centred, every picture pixel a solid block`,
-            `${wrong} device pixels wrong, the first at ${firstWrong}; fill ${fill}`);
-
-      // On the main screen: a colour, then at hole 1 the device pixels just outside and just
-      // inside its zone's left edge (x 580 and 581), at hole 2 its top edge (y 240 and 241).
-      const press = phone ? tapCanvas : clickCanvas;
-      await press(page, [320, 240]);
-      await toMainScreen(page, press);
-      await press(page, [340, 385]);
-      const hit = async (pictureX, pictureY, edge) => {
-        const [fromX, toX] = devicePixelsOf(pictureX, 640, across);
-        const [fromY, toY] = devicePixelsOf(pictureY, 480, down);
-        const x = (left + (edge === 'last' ? toX : fromX) + 0.5) / ratio;
-        const y = (top + (edge === 'last' ? toY : fromY) + 0.5) / ratio;
-        await waitIdle(page);
-        if (phone) await page.touchscreen.tap(x, y);
-        else await page.mouse.click(x, y);
-        await waitIdle(page);
-      };
-      const empty = [await holeCentre(page, 0), await holeCentre(page, 1)];
-      await hit(580, 210, 'last');
-      await hit(590, 240, 'last');
-      const outside = [await holeCentre(page, 0), await holeCentre(page, 1)];
-      await hit(581, 210, 'first');
-      await hit(590, 241, 'first');
-      const inside = [await holeCentre(page, 0), await holeCentre(page, 1)];
-      check(outside.join() === empty.join() && inside[0].join() !== empty[0].join() &&
-                inside[1].join() !== empty[1].join(),
-            `${what}: the pointer hits a hole's zone exactly at its edges`,
-            `empty ${empty.join(' / ')}, outside ${outside.join(' / ')}, inside ${inside.join(' / ')}`);
-    });
-  }
 }
 
 // ---- installed and offline ----
@@ -739,52 +510,7 @@ async function installedAndOffline(browser, site, reference, problems) {
   }
 }
 
-// A new build in the folder: its worker installs beside the playing page, the page offers
-// it, and taking the offer starts the page again on the new files, with the old cache gone.
-async function newBuild(browser, site, reference, problems) {
-  const copy = mkdtempSync(join(tmpdir(), 'kolorix-site-'));
-  cpSync(site, copy, {recursive: true});
-  const server = await serve(copy, 0);
-  const url = `http://127.0.0.1:${server.address().port}/`;
-  try {
-    await inContext(browser, kDesktop, async (context) => {
-      const page = await openGame(context, url, problems);
-      await controlledBy(page);
-      const oldCaches = Object.keys(await cachedFiles(page));
-      const marker = `/* build ${Date.now()} */`;
-      appendFileSync(join(copy, 'kolorix.css'), `${marker}\n`);
-      packSite(copy, new URL('../../tools/web/service_worker.js', import.meta.url).pathname);
-      await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
-      const offer = page.locator('#kolorix-update');
-      await offer.waitFor({state: 'visible', timeout: 20000});
-      const reloaded = page.waitForEvent('load', {timeout: 20000});
-      await offer.locator('button').click();
-      await reloaded;
-      await expectScreen(page, reference, 'intro.png', 'the new build: the intro');
-      const newCaches = Object.keys(await cachedFiles(page));
-      const style = await page.evaluate(() => fetch('kolorix.css').then((response) => response.text()));
-      check(oldCaches.length === 1 && newCaches.length === 1 && newCaches[0] !== oldCaches[0] &&
-                style.includes(marker),
-            'a new build\'s worker is offered, taken, and replaces the old cache',
-            `${oldCaches} -> ${newCaches}, new style ${style.includes(marker)}`);
-    });
-  } finally {
-    server.close();
-    rmSync(copy, {recursive: true, force: true});
-  }
-}
-
 // ---- the Hall of Fame as a file ----
-
-function record(name, attempts, level) {
-  const bytes = Buffer.alloc(258);
-  const text = Buffer.from(name, 'latin1');
-  bytes[0] = text.length;
-  text.copy(bytes, 1);
-  bytes[256] = attempts;
-  bytes[257] = level;
-  return bytes;
-}
 
 async function openFamesControl(page) {
   const panel = page.locator('.kolorix-fames-panel');
@@ -810,105 +536,31 @@ async function imported(page, name, bytes) {
   return page.evaluate(() => window.kolorixResultsFile.lastMessage);
 }
 
-// A won game's result stored: the page asks once for lasting storage. The control beside
-// the picture saves the table as "Fames.wdh", exactly the stored file; a DOS disk's
-// FAMES.WDH of three records is merged by the game's rule (two results in their places, its
-// default line not again) and "Fames" shows the merged table; the same file again adds
-// nothing; files that are no table are refused with a message and change nothing.
-async function resultsFile(browser, url, hidden, tool, problems) {
+// The control beside the picture through the browser's own download and file chooser: the
+// table saved as "Fames.wdh", exactly the stored file, and a DOS disk's FAMES.WDH chosen
+// after "Laden …" merged by the game's rule. (The rest of the file cases, in every engine:
+// engines_test.mjs.)
+async function resultsFile(browser, url, hidden, problems) {
   await inContext(browser, kDesktop, async (context) => {
-    const page = await openGame(context, url, problems, () => {
-      window.kolorixPersistAsked = 0;
-      if (navigator.storage) {
-        const persist = navigator.storage.persist.bind(navigator.storage);
-        navigator.storage.persist = () => {
-          window.kolorixPersistAsked++;
-          return persist();
-        };
-      }
-    });
+    const page = await openGame(context, url, problems);
     await winToPrompt(page, hidden, clickCanvas);
-    const askedBefore = await page.evaluate(() => window.kolorixPersistAsked);
     const saves = await page.evaluate(() => window.kolorixStatus.saves);
     await page.keyboard.type('Eva');
     await page.keyboard.press('Enter');
     await page.waitForFunction((old) => window.kolorixStatus.saves > old, saves, {timeout: 10000});
-    await page.waitForFunction(() => window.kolorixResultsFile.persistence !== 'asked', null, {timeout: 10000});
-    const persistence = await page.evaluate(() => window.kolorixResultsFile.persistence);
-    check(askedBefore === 0 && await page.evaluate(() => window.kolorixPersistAsked) === 1 &&
-              ['granted', 'refused'].includes(persistence),
-          'a stored result asks the browser once to keep the storage', `${askedBefore}, ${persistence}`);
-    results.push(`lasting storage: ${persistence} by headless Chromium`);
 
     const first = await exported(page);
     const stored = Buffer.from(await storedHallOfFame(page));
     check(first.name === 'Fames.wdh' && first.bytes.length === 2580 && first.bytes.equals(stored),
-          'the table saved as Fames.wdh: 2,580 bytes, the stored table', `${first.name}, ${first.bytes.length} bytes`);
+          'the browser saves the table as Fames.wdh: 2,580 bytes, the stored table', `${first.name}, ${first.bytes.length} bytes`);
 
-    const dosFile = Buffer.concat([record('Dora', 3, 2), record('Emil', 1, 1), record('    Kolorix 1.1   ', 10, 1)]);
     const savesBefore = await page.evaluate(() => window.kolorixStatus.saves);
-    const message = await imported(page, 'FAMES.WDH', dosFile);
+    const message = await imported(page, 'FAMES.WDH', dosFamesFile());
     await page.waitForFunction((old) => window.kolorixStatus.saves > old, savesBefore, {timeout: 10000});
     const names = await storedNames(page);
-    const merged = ['Emil', 'Eva', 'Dora', '    Kolorix 1.1   ', '   Ein Spiel von', '     Wendrath',
-                    '   Viel Vergnügen!', '', '', ''];
-    check(names.join('|') === merged.join('|') && /2 Ergebnisse/.test(message),
-          'a DOS FAMES.WDH is merged by the game\'s rule', `${names.join(' | ')}; "${message}"`);
-    const mergedBytes = Buffer.from(await storedHallOfFame(page));
-    check((await exported(page)).bytes.equals(mergedBytes), 'the merged table is saved as it is stored');
-
-    const random = Buffer.alloc(2580);
-    for (let i = 0; i < random.length; i++) random[i] = (i * 151 + 7) & 255;
-    const refusals = [
-      ['the same file again', 'FAMES.WDH', dosFile, /schon in der Hall of Fame/],
-      ['a 100-byte file', 'kurz.wdh', Buffer.alloc(100, 65), /keine Hall-of-Fame-Datei/],
-      ['an empty file', 'leer.wdh', Buffer.alloc(0), /keine Hall-of-Fame-Datei/],
-      ['2,580 bytes that are no table', 'bild.wdh', random, /nicht schreibt/],
-      ['a file far too large', 'gross.wdh', Buffer.alloc(258 * 1000), /keine Hall-of-Fame-Datei/],
-    ];
-    for (const [what, name, bytes, wanted] of refusals) {
-      const answer = await imported(page, name, bytes);
-      const now = Buffer.from(await storedHallOfFame(page));
-      check(wanted.test(answer) && now.equals(mergedBytes) &&
-                (await exported(page)).bytes.equals(mergedBytes),
-            `${what}: a message, and the table stays as it is`, `"${answer}"`);
-    }
-
-    // The merged table is the browser's: the page loaded again shows it under "Fames" as the
-    // headless device shows the same file.
-    await page.reload();
-    await expectFames(page, tool, '12:00:00.00', mergedBytes,
-                      '"Fames" shows the merged table after a reload');
+    check(names.join('|') === kMergedFames.join('|') && /2 Ergebnisse/.test(message),
+          'a DOS FAMES.WDH from the file chooser is merged by the game\'s rule', `${names.join(' | ')}; "${message}"`);
   });
-}
-
-// A phone held upright: a line above the picture asks to turn it, and a tap through the
-// picture still plays; held across, or on a desktop, no line. The file control stays beside
-// or below the picture, also in a 4:3 window, where the picture alone would fill the window.
-async function upright(browser, reference, url, problems) {
-  const sizes = [[390, 844, true, true], [844, 390, true, false], [1400, 1000, false, false],
-                 [1024, 768, false, false], [800, 600, false, false]];
-  for (const [width, height, phone, hint] of sizes) {
-    const options = {viewport: {width, height}, deviceScaleFactor: phone ? 3 : 1, isMobile: phone,
-                     hasTouch: phone};
-    await inContext(browser, options, async (context) => {
-      const page = await openGame(context, url, problems);
-      await expectScreen(page, reference, 'intro.png', `${width} x ${height}: the intro`);
-      const shown = await page.locator('#kolorix-turn').isVisible();
-      const canvas = await page.locator('#kolorix-screen').boundingBox();
-      const control = await page.locator('.kolorix-fames-toggle').boundingBox();
-      const turn = await page.locator('#kolorix-turn').boundingBox();
-      const apart = (a, b) => !b || a.x + a.width <= b.x || b.x + b.width <= a.x ||
-                              a.y + a.height <= b.y || b.y + b.height <= a.y;
-      check(shown === hint && apart(canvas, control) && apart(canvas, shown ? turn : null),
-            `${width} x ${height}: ${hint ? 'the hint to turn the phone' : 'no hint'}, beside the picture as the file control`,
-            `hint ${shown}, canvas ${JSON.stringify(canvas)}, control ${JSON.stringify(control)}, hint ${JSON.stringify(turn)}`);
-      if (hint) {
-        await tapCanvas(page, [320, 240]);
-        await expectScreen(page, reference, 'instructions.png', `${width} x ${height}: a tap plays under the hint`);
-      }
-    });
-  }
 }
 
 async function main() {
@@ -1095,19 +747,11 @@ async function main() {
                  `canvas after ${intro.at.toFixed(0)} ms`);
     await context.close();
 
-    await scaling(browser, url, reference, problems);
     await phoneGame(browser, url, hidden, problems);
-    await typedTextGame(browser, url, hidden, problems);
-    await browserKeys(browser, url, problems);
     await fromFile(browser, site, url, problems);
-    await twoTabs(browser, url, hidden, problems);
-    await unstoredSave(browser, url, hidden, problems);
-    await killedBrowser(executable, args, url, hidden, problems);
     await installedAndOffline(browser, site, reference, problems);
     await installable(executable, args, url);
-    await newBuild(browser, site, reference, problems);
-    await resultsFile(browser, url, hidden, tool, problems);
-    await upright(browser, reference, url, problems);
+    await resultsFile(browser, url, hidden, problems);
   } finally {
     await browser.close();
     server.close();

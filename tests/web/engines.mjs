@@ -54,11 +54,48 @@ class PuppeteerTab {
       await this.page.keyboard.sendCharacter(key);
     }
   }
-  // A finger on the screen for `holdMs`, without moving.
+  // A finger on the screen for `holdMs`, without moving. Chromium's protocol takes the point
+  // as it is (puppeteer's own touch rounds it to whole CSS pixels).
   async touch(x, y, holdMs) {
+    if (this.page.browser().protocol === 'cdp') {
+      const devtools = await this.page.createCDPSession();
+      await devtools.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x, y}]});
+      await sleep(holdMs);
+      await devtools.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+      await devtools.detach();
+      return;
+    }
     await this.page.touchscreen.touchStart(x, y);
     await sleep(holdMs);
     await this.page.touchscreen.touchEnd();
+  }
+  // Keys held together, as "Control+R" names them.
+  async chord(keys) {
+    const names = keys.split('+');
+    for (const name of names) await this.page.keyboard.down(name);
+    for (const name of names.reverse()) await this.page.keyboard.up(name);
+  }
+  // Text that arrives without key-downs, as an input method's or the on-screen keyboard's.
+  async insertText(text) {
+    for (const character of text) await this.page.keyboard.sendCharacter(character);
+  }
+  // An input method's composition of `steps` (what it shows while composing), then its text.
+  async compose(steps, text) {
+    const devtools = await this.page.createCDPSession();
+    for (const step of steps) {
+      await devtools.send('Input.imeSetComposition', {text: step, selectionStart: step.length,
+                                                      selectionEnd: step.length});
+    }
+    await devtools.send('Input.insertText', {text});
+    await devtools.detach();
+  }
+  // The viewport as the screen shows it, in device pixels (PNG).
+  async shot() {
+    return Buffer.from(await this.page.screenshot({type: 'png'}));
+  }
+  // A file chosen for the file field `selector`, as the browser's file chooser gives it.
+  async chooseFile(selector, path) {
+    await (await this.page.$(selector)).uploadFile(path);
   }
   async reload() {
     await this.page.reload();
@@ -73,60 +110,86 @@ class PuppeteerTab {
   }
 }
 
-async function launchPuppeteer(engine, viewport) {
+async function launchPuppeteer(engine, viewport, profile) {
   const args = engine.browser === 'chrome'
                    ? ['--disable-background-networking', '--disable-component-update', '--no-first-run',
                       ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])]
                    : [];
   const browser = await puppeteer.launch({browser: engine.browser, executablePath: engine.paths[0],
-                                          headless: true, args,
+                                          headless: true, args, ...(profile ? {userDataDir: profile} : {}),
                                           protocol: engine.browser === 'firefox' ? 'webDriverBiDi' : 'cdp'});
   return {
     touch: true,
-    tabs: true,
-    async open(url, {touch = false} = {}) {
+    // Chromium's protocol alone sends an input method's composition.
+    compose: engine.browser === 'chrome',
+    scales: true,
+    // Whether the pointer reaches any point of the page, or only whole CSS pixels (Firefox
+    // hands the page whole CSS pixels, whatever point its driver was given).
+    exactPointer: engine.browser === 'chrome',
+    profiles: true,
+    // `size`: the viewport and its device pixel ratio, a phone's (`mobile`) or a desktop's.
+    async open(url, {touch = false, size = viewport} = {}) {
       const page = await browser.newPage();
-      await page.setViewport({...viewport, hasTouch: touch});
+      const {width, height, ratio = 1, mobile = false} = size;
+      await page.setViewport({width, height, deviceScaleFactor: ratio, isMobile: mobile, hasTouch: touch || mobile});
       await page.goto(url);
       return new PuppeteerTab(page);
     },
     close: () => browser.close(),
+    // As a crash ends it: nothing is told, nothing is flushed.
+    async kill() {
+      const child = browser.process();
+      const ended = new Promise((done) => child.once('exit', done));
+      child.kill('SIGKILL');
+      await ended;
+      await browser.disconnect().catch(() => null);
+    },
   };
 }
 
-const kKeys = {Enter: '\uE007', Backspace: '\uE003', ArrowLeft: '\uE012'};
+const kKeys = {Enter: '\uE007', Backspace: '\uE003', ArrowLeft: '\uE012', Tab: '\uE004', Control: '\uE009',
+               Alt: '\uE00A', F1: '\uE031', F2: '\uE032', F3: '\uE033', F5: '\uE035', F6: '\uE036',
+               F7: '\uE037', F10: '\uE03A', F12: '\uE03C'};
+const keyValue = (name) => kKeys[name] ?? name;
 
+// A window of the WebDriver session. Windows lie side by side on the X screen, never on top
+// of each other, so the X pointer reaches the one it is moved over.
 class WebDriverTab {
-  constructor(session, display) {
+  constructor(session, handle, origin) {
     this.session = session;
-    this.display = display;
+    this.handle = handle;
+    this.origin = origin;
     this.offset = null;
   }
+  send(method, path, body) {
+    return this.session.inWindow(this.handle, method, path, body);
+  }
   async evaluate(fn, ...args) {
-    return this.session.send('POST', 'execute/sync', {script: `return ${call(fn, args)};`, args: []});
+    return this.send('POST', 'execute/sync', {script: `return ${call(fn, args)};`, args: []});
   }
   pointer(...args) {
-    execFileSync('xdotool', args, {env: {...process.env, DISPLAY: this.display}});
+    execFileSync('xdotool', args, {env: {...process.env, DISPLAY: this.session.display}});
   }
   // Where the page's viewport lies on the X screen: the pointer put somewhere on the page and
   // the page asked where it saw it.
   async calibrate() {
     await this.evaluate(() => {
       window.addEventListener('pointermove', (event) => {
-        window.kolorixSeenPointer = [event.screenX - event.clientX, event.screenY - event.clientY,
-                                     event.clientX, event.clientY];
+        window.kolorixSeenPointer = [event.clientX, event.clientY];
       }, true);
     });
-    for (const [x, y] of [[200, 300], [210, 310]]) {
-      this.pointer('mousemove', String(x), String(y));
+    const [x, y] = [this.origin[0] + 210, this.origin[1] + 310];
+    for (const [dx, dy] of [[-10, -10], [0, 0]]) {
+      this.pointer('mousemove', String(x + dx), String(y + dy));
       await sleep(100);
     }
-    const [, , clientX, clientY] = await this.evaluate(() => window.kolorixSeenPointer);
-    this.offset = [210 - clientX, 310 - clientY];
+    const [clientX, clientY] = await this.evaluate(() => window.kolorixSeenPointer);
+    this.offset = [x - Math.floor(clientX), y - Math.floor(clientY)];
   }
+  // A page coordinate falls in the device pixel that the X pointer's whole pixel names.
   async move(x, y) {
     if (!this.offset) await this.calibrate();
-    this.pointer('mousemove', String(Math.round(x + this.offset[0])), String(Math.round(y + this.offset[1])));
+    this.pointer('mousemove', String(Math.floor(x + this.offset[0])), String(Math.floor(y + this.offset[1])));
   }
   async down(button) {
     this.pointer('mousedown', button === 'right' ? '3' : '1');
@@ -134,13 +197,58 @@ class WebDriverTab {
   async up(button) {
     this.pointer('mouseup', button === 'right' ? '3' : '1');
   }
-  async key(key) {
-    const value = kKeys[key] ?? key;
-    await this.session.send('POST', 'actions', {actions: [{type: 'key', id: 'keyboard', actions: [
-      {type: 'keyDown', value}, {type: 'keyUp', value}]}]});
+  async chord(keys) {
+    const values = keys.split('+').map(keyValue);
+    await this.send('POST', 'actions', {actions: [{type: 'key', id: 'keyboard', actions: [
+      ...values.map((value) => ({type: 'keyDown', value})),
+      ...values.reverse().map((value) => ({type: 'keyUp', value}))]}]});
+  }
+  key(key) {
+    return this.chord(key);
+  }
+  // As WebDriver BiDi's character without a key: the editing command the text field gets.
+  async insertText(text) {
+    await this.evaluate((value) => document.execCommand('insertText', false, value), text);
+  }
+  async shot() {
+    return Buffer.from(await this.send('GET', 'screenshot'), 'base64');
+  }
+  async chooseFile(selector, path) {
+    const found = await this.send('POST', 'element', {using: 'css selector', value: selector});
+    await this.send('POST', `element/${Object.values(found)[0]}/value`, {text: path});
   }
   async reload() {
-    await this.session.send('POST', 'refresh', {});
+    await this.send('POST', 'refresh', {});
+  }
+  async front() {
+    await this.send('GET', 'title');
+  }
+  async close() {
+    await this.session.closeWindow(this.handle);
+  }
+  // The page's viewport once the window has settled at a size (a new size arrives a moment
+  // after the driver has answered).
+  async settledViewport() {
+    let last = null;
+    for (let tries = 0; tries < 40; tries++) {
+      await sleep(50);
+      const now = (await this.evaluate(() => [window.innerWidth, window.innerHeight])).join('x');
+      if (now === last) return now.split('x').map(Number);
+      last = now;
+    }
+    return last.split('x').map(Number);
+  }
+  // The window sized so that its page's viewport is `width` x `height`, as far as the
+  // window takes that size.
+  async fit(width, height) {
+    const place = {x: this.origin[0], y: this.origin[1]};
+    await this.send('POST', 'window/rect', {...place, width, height});
+    const [innerWidth, innerHeight] = await this.settledViewport();
+    if (innerWidth !== width || innerHeight !== height) {
+      await this.send('POST', 'window/rect', {...place, width: 2 * width - innerWidth, height: 2 * height - innerHeight});
+      await this.settledViewport();
+    }
+    this.offset = null;
   }
 }
 
@@ -156,10 +264,10 @@ async function freePort() {
 }
 
 // Xvfb on a display it picks itself.
-async function startDisplay(folder, viewport) {
+async function startDisplay(folder, screen) {
   const file = join(folder, 'display');
   const fd = openSync(file, 'w');
-  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${viewport.width + 200}x${viewport.height + 200}x24`,
+  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${screen.width}x${screen.height}x24`,
                                 '-nolisten', 'tcp'], {stdio: ['ignore', 'ignore', 'ignore', fd]});
   for (let i = 0; i < 100; i++) {
     const display = readFileSync(file, 'utf8').trim();
@@ -170,9 +278,14 @@ async function startDisplay(folder, viewport) {
   throw new Error('Xvfb did not start');
 }
 
+// Two places for windows side by side, and one corner for the session's first window, which
+// stays open (the session ends with its last window).
+const kScreen = {width: 3200, height: 1200};
+const kPlaces = [[0, 0], [1500, 0]];
+
 async function launchWebDriver(engine, viewport) {
   const folder = mkdtempSync(join(tmpdir(), 'kolorix-webkit-'));
-  const {server, display} = await startDisplay(folder, viewport);
+  const {server, display} = await startDisplay(folder, kScreen);
   const port = await freePort();
   const driver = spawn(engine.paths[1], [`--port=${port}`, '--host=127.0.0.1'],
                        {env: {...process.env, DISPLAY: display}, stdio: 'ignore'});
@@ -194,18 +307,48 @@ async function launchWebDriver(engine, viewport) {
       await sleep(100);
     }
   }
-  const session = {send: (method, path, body) => request(method, `/session/${created.sessionId}/${path}`, body)};
-  await session.send('POST', 'window/rect', {x: 0, y: 0, width: viewport.width, height: viewport.height});
+  const send = (method, path, body) => request(method, `/session/${created.sessionId}/${path}`, body);
+  await send('POST', 'window/rect', {x: kScreen.width - 200, y: kScreen.height - 200, width: 200, height: 200});
+  const places = new Map();
+  const home = await send('GET', 'window');
+  let current = home;
+  const session = {
+    display,
+    async inWindow(handle, method, path, body) {
+      if (current !== handle) {
+        await send('POST', 'window', {handle});
+        current = handle;
+      }
+      return send(method, path, body);
+    },
+    // New windows are opened from the first one, which stays.
+    async closeWindow(handle) {
+      await session.inWindow(handle, 'DELETE', 'window');
+      places.delete(handle);
+      await send('POST', 'window', {handle: home});
+      current = home;
+    },
+  };
   return {
     display,
     // Its driver delivers touch actions as mouse events, and the page sees no touch points.
     touch: false,
-    // One window: a second one would need the X pointer moved between windows that lie on top
-    // of each other, which this layer does not do.
-    tabs: false,
-    async open(url) {
-      await session.send('POST', 'url', {url});
-      return new WebDriverTab(session, display);
+    compose: false,
+    // The X screen's pixels are the device's: no other device pixel ratio.
+    scales: false,
+    exactPointer: false,
+    // MiniBrowser under automation keeps its storage only for the session.
+    profiles: false,
+    async open(url, {size = viewport} = {}) {
+      const taken = new Set(places.values());
+      const place = kPlaces.findIndex((_, index) => !taken.has(index));
+      if (place < 0) throw new Error('webkit: no free place for another window');
+      const {handle} = await send('POST', 'window/new', {type: 'window'});
+      places.set(handle, place);
+      const tab = new WebDriverTab(session, handle, kPlaces[place]);
+      await tab.fit(size.width, size.height);
+      await tab.send('POST', 'url', {url});
+      return tab;
     },
     async close() {
       await request('DELETE', `/session/${created.sessionId}`).catch(() => null);
@@ -217,9 +360,10 @@ async function launchWebDriver(engine, viewport) {
 }
 
 // A missing engine is a failure of the run, not a skipped engine.
-export function launchEngine(name, viewport) {
+// `profile`: a folder that keeps the browser's storage across launches.
+export function launchEngine(name, viewport, profile = null) {
   const engine = kEngines[name];
   const missing = engine.paths.filter((path) => !existsSync(path));
   if (missing.length) throw new Error(`${name}: ${missing.join(', ')} not installed`);
-  return engine.kind === 'puppeteer' ? launchPuppeteer(engine, viewport) : launchWebDriver(engine, viewport);
+  return engine.kind === 'puppeteer' ? launchPuppeteer(engine, viewport, profile) : launchWebDriver(engine, viewport);
 }

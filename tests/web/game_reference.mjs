@@ -239,6 +239,25 @@ export function recordTones() {
   };
 }
 
+// A record of the Hall of Fame file: the name (length first), its attempts and level.
+function famesRecord(name, attempts, level) {
+  const bytes = Buffer.alloc(258);
+  const text = Buffer.from(name, 'latin1');
+  bytes[0] = text.length;
+  text.copy(bytes, 1);
+  bytes[256] = attempts;
+  bytes[257] = level;
+  return bytes;
+}
+
+// A DOS disk's FAMES.WDH of three records, and the table it makes merged into one that holds
+// "Eva" (won at the first attempt): two results in their places, its default line not again.
+export function dosFamesFile() {
+  return Buffer.concat([famesRecord('Dora', 3, 2), famesRecord('Emil', 1, 1), famesRecord('    Kolorix 1.1   ', 10, 1)]);
+}
+export const kMergedFames = ['Emil', 'Eva', 'Dora', '    Kolorix 1.1   ', '   Ein Spiel von', '     Wendrath',
+                             '   Viel Vergnügen!', '', '', ''];
+
 export function cp437Name(record) {
   const table = {0x84: 'ä', 0x94: 'ö', 0x81: 'ü', 0x8e: 'Ä', 0x99: 'Ö', 0x9a: 'Ü', 0xe1: 'ß'};
   return record.slice(1, 1 + record[0]).map((c) => table[c] ?? String.fromCharCode(c)).join('');
