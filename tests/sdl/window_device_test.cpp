@@ -465,6 +465,19 @@ TEST_F(WindowDeviceTest, SleepsAndPollingWaitsDoNotSpin) {
   EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(20));
 }
 
+// The steps of an animation (a drawing, a pause, the next drawing) are each shown before
+// their pause, also when they follow each other faster than the display refreshes.
+TEST_F(WindowDeviceTest, EveryTimedStepIsShownBeforeItsPause) {
+  const int colours[] = {15, 4, 13, 7};
+  for (const int colour : colours) {
+    SetPixel(300, 200, colour);
+    device_->Sleep(5);
+    const Rgb expected = ColourRgb(colour);
+    EXPECT_EQ(At(kBarX + 300, kBarY + 200), (Pixel{expected.r, expected.g, expected.b}))
+        << "the step in colour " << colour << " was not shown";
+  }
+}
+
 // At rest the loop sleeps until something happens, not for a while at a time: a second of
 // quiet costs a handful of reads (the quiet moment after the last news), not ten or more.
 TEST_F(WindowDeviceTest, AQuietLoopWaitsWithoutLimitAndInputEndsTheWait) {

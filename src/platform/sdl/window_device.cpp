@@ -468,6 +468,9 @@ std::uint64_t WindowDevice::Milliseconds() {
 void WindowDevice::Sleep(int ms) {
   // Pauses in a row keep their planned timeline: one that ran late shortens the next.
   const std::uint64_t end = MsToMicros(tones_.SleepUntil(MicrosToMs(MonotonicMicros()), ms));
+  // A timed step's picture goes up before its pause, however soon after the last present:
+  // the pause absorbs the present's cost, so no step of an animation is left unseen.
+  if (videoUp_ && PresentWanted()) PresentNow();
   for (;;) {
     // Not Poll(), which presents whenever one is due: a present that would run past the end
     // waits until after it, so the pause keeps its length.
