@@ -105,7 +105,6 @@ bool IsFullScreen(SDL_Window* window) {
 
 // `a` mixed with `b` by weight / 256, each channel on its own.
 std::uint32_t MixArgb(std::uint32_t a, std::uint32_t b, int weight) {
-  if (weight == 0) return a;
   const auto keep = static_cast<std::uint32_t>(256 - weight);
   const auto take = static_cast<std::uint32_t>(weight);
   const std::uint32_t redBlue =
@@ -687,7 +686,8 @@ const std::uint32_t* WindowDevice::ScaledRow(int pictureRow, Span columns, int s
     const std::uint32_t* source = staging_.data() + std::size_t{kScreenWidth} * pictureRow;
     for (int c = columns.first; c < columns.end; ++c) {
       const FilterTap& tap = columnTaps_[static_cast<std::size_t>(c)];
-      scaled[c] = MixArgb(source[tap.first], source[tap.second], tap.weight);
+      scaled[c] = tap.weight == 0 ? source[tap.first]
+                                  : MixArgb(source[tap.first], source[tap.second], tap.weight);
     }
   }
   return scaled;
