@@ -77,6 +77,9 @@ std::uint8_t InputModel::TakeKey() {
   if (keys_.empty()) return 0;
   const std::uint8_t key = keys_.front();
   keys_.pop_front();
+  // The game moves on through the buffer: a loop taking a batch of keys one poll at a time
+  // must not fall asleep while the rest of them wait.
+  news_ = true;
   return key;
 }
 

@@ -52,8 +52,8 @@ class InputModel {
 
   // Pacing: while a change waits or is held the device must not sleep.
   bool Delivering(std::uint64_t nowMs) const;
-  // Whether anything arrived or moved on since the last call; a move of the pointer counts
-  // only while a button is held.
+  // Whether anything arrived or moved on since the last call (a key taken counts); a move of
+  // the pointer counts only while a button is held.
   bool TakeNews();
 
   std::uint64_t MouseReads() const { return mouseReads_; }

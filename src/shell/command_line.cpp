@@ -6,14 +6,22 @@ namespace shell {
 namespace {
 
 constexpr std::string_view kDataDirOption = "--data-dir";
+constexpr std::string_view kScaleOption = "--scale";
 // Two places for the same files: which one was meant cannot be guessed.
 constexpr const char* kConflict = "options '--data-dir' and '--user-data' exclude each other";
 
-// The directory of `--data-dir DIR` or `--data-dir=DIR` at arguments[i], moving i past a
-// separate DIR; empty when there is none.
-std::string DataDirectoryArgument(const std::vector<std::string>& arguments, std::size_t& i) {
+// Whether arguments[i] is `option VALUE` or `option=VALUE`.
+bool IsOptionWithValue(const std::string& argument, std::string_view option) {
+  return argument == option || (argument.starts_with(option) && argument.size() > option.size() &&
+                                argument[option.size()] == '=');
+}
+
+// The value of `option VALUE` or `option=VALUE` at arguments[i], moving i past a separate
+// VALUE; empty when there is none.
+std::string OptionValue(const std::vector<std::string>& arguments, std::size_t& i,
+                        std::string_view option) {
   const std::string& argument = arguments[i];
-  if (argument != kDataDirOption) return argument.substr(kDataDirOption.size() + 1);
+  if (argument != option) return argument.substr(option.size() + 1);
   return i + 1 < arguments.size() ? arguments[++i] : std::string();
 }
 
@@ -45,11 +53,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (argument == "--user-data") {
       if (line.dataPlace == DataPlace::givenDirectory) return wrong(kConflict);
       line.dataPlace = DataPlace::userData;
-    } else if (argument == kDataDirOption || argument.starts_with("--data-dir=")) {
+    } else if (IsOptionWithValue(argument, kDataDirOption)) {
       if (line.dataPlace == DataPlace::userData) return wrong(kConflict);
-      line.dataDirectory = DataDirectoryArgument(arguments, i);
+      line.dataDirectory = OptionValue(arguments, i, kDataDirOption);
       if (line.dataDirectory.empty()) return wrong("option '--data-dir' needs a directory");
       line.dataPlace = DataPlace::givenDirectory;
+    } else if (IsOptionWithValue(argument, kScaleOption)) {
+      const std::string mode = OptionValue(arguments, i, kScaleOption);
+      if (mode != "fit" && mode != "whole") {
+        return wrong("option '--scale' needs 'fit' or 'whole'");
+      }
+      line.scale = mode == "fit" ? ScaleChoice::fit : ScaleChoice::whole;
     } else {
       return wrong("unknown option '" + argument + "'");
     }
@@ -58,10 +72,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string UsageText() {
-  return "Usage: kolorix [--window] [--data-dir DIR | --user-data]\n"
+  return "Usage: kolorix [--window] [--scale=fit|whole] [--data-dir DIR | --user-data]\n"
          "Kolorix, a code-breaking game: find four hidden coloured pegs in ten attempts.\n"
          "\n"
          "  --window        start in a window instead of full-screen\n"
+         "  --scale=MODE    'fit': the picture as large as the screen or window allows\n"
+         "                  (the default); 'whole': by whole factors only, each pixel a\n"
+         "                  square of screen pixels. Remembered in the data directory's\n"
+         "                  kolorix.conf for the next starts\n"
          "  --data-dir DIR  keep the Hall of Fame (Fames.wdh) and the temporary window\n"
          "                  files in DIR, created if missing, instead of the current\n"
          "                  directory\n"

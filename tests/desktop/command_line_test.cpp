@@ -81,7 +81,8 @@ std::vector<std::string> Names(const fs::path& directory) {
 }
 
 const std::string kDashes(78, '-');
-const std::string kUsage = "Usage: kolorix [--window] [--data-dir DIR | --user-data]";
+const std::string kUsage =
+    "Usage: kolorix [--window] [--scale=fit|whole] [--data-dir DIR | --user-data]";
 const std::string kExclusive = "kolorix: options '--data-dir' and '--user-data' exclude each other";
 
 class CommandLineTest : public ::testing::Test {
@@ -124,6 +125,9 @@ TEST_F(CommandLineTest, ExitStatusAndFirstLinePrinted) {
       {{"--data-dir", "d", "--user-data"}, 2, "", kExclusive},
       {{"--user-data", "--data-dir=d"}, 2, "", kExclusive},
       {{"--user-data", "--window", "--data-dir", "d"}, 2, "", kExclusive},
+      {{"--scale"}, 2, "", "kolorix: option '--scale' needs 'fit' or 'whole'"},
+      {{"--scale=big"}, 2, "", "kolorix: option '--scale' needs 'fit' or 'whole'"},
+      {{"--scales=fit"}, 2, "", "kolorix: unknown option '--scales=fit'"},
       // Only the hardware message: no line of a library's before it.
       {{}, 1, kDashes, ""},
       {{"--"}, 1, kDashes, ""},
@@ -135,6 +139,8 @@ TEST_F(CommandLineTest, ExitStatusAndFirstLinePrinted) {
       {{"--user-data"}, 1, kDashes, ""},
       {{"--user-data", "--user-data"}, 1, kDashes, ""},
       {{"--data-dir", "a", "--data-dir", "b"}, 1, kDashes, ""},
+      {{"--scale=whole"}, 1, kDashes, ""},
+      {{"--scale", "fit", "--window"}, 1, kDashes, ""},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -253,6 +259,40 @@ TEST_F(CommandLineTest, UserDataFollowsTheBaseDirectoryRules) {
     EXPECT_EQ(fs::file_size(c.created + "/Fames.wdh"), 2580U);
     EXPECT_FALSE(fs::exists("relative"));
     EXPECT_FALSE(fs::exists("Fames.wdh"));
+  }
+}
+
+// The scaling asked for is remembered in the data directory for the starts without one; the
+// picture rectangle on SDL's 1024 x 768 offscreen display tells which one a start used.
+TEST_F(CommandLineTest, TheScalingIsRememberedInTheDataDirectory) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string rectangle;  // of the trace's "output" line
+    std::string remembered;
+  };
+  const std::string fitted = "output 1024 768 0 0 1024 768";
+  const std::string whole = "output 1024 768 192 144 640 480";
+  const std::vector<Case> cases = {
+      {{}, fitted, ""},
+      {{"--scale=whole"}, whole, "scale=whole\n"},
+      {{}, whole, "scale=whole\n"},
+      {{"--scale", "fit", "--scale=whole"}, whole, "scale=whole\n"},
+      {{"--scale", "fit"}, fitted, "scale=fit\n"},
+      {{}, fitted, "scale=fit\n"},
+  };
+  const std::string trace = fs::absolute("trace").string();
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"--data-dir", "data"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    std::string shown;
+    for (const std::string& argument : arguments) shown += " " + argument;
+    SCOPED_TRACE("kolorix" + shown);
+    const Outcome outcome =
+        RunGame(arguments, kOffscreen + " KOLORIX_TRACE=" + trace, kEndWhenShown);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    const std::vector<std::string> lines = Lines(testsupport::FileText(trace));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.rectangle), lines.end());
+    EXPECT_EQ(testsupport::FileText("data/kolorix.conf"), c.remembered);
   }
 }
 

@@ -131,6 +131,15 @@ TEST(InputModel, NothingWaitingDeliversNothingAndNewsIsTakenOnce) {
   EXPECT_TRUE(input.TakeNews()) << "a change that moved on is news";
   input.Moved(5, 6);
   EXPECT_TRUE(input.TakeNews()) << "a drag is news";
+  input.KeyTyped("ab");
+  EXPECT_TRUE(input.TakeNews());
+  input.TakeKey();
+  EXPECT_TRUE(input.TakeNews()) << "a key taken is news: the rest must not wait for a sleep";
+  input.TakeKey();
+  input.TakeKey();
+  EXPECT_TRUE(input.TakeNews());
+  input.TakeKey();
+  EXPECT_FALSE(input.TakeNews()) << "an empty buffer moves nothing on";
   input.PlacePointer(700, -3);
   EXPECT_EQ(input.Live().x, 639);
   EXPECT_EQ(input.Live().y, 0);

@@ -24,8 +24,12 @@ import time
 
 picture_path = sys.argv[1]
 screen_width, screen_height = int(sys.argv[2]), int(sys.argv[3])
-factor = min(screen_width // 640, screen_height // 480)
-left, top = (screen_width - 640 * factor) // 2, (screen_height - 480 * factor) // 2
+# The picture as large as the screen allows at its shape, centred.
+if screen_width * 3 <= screen_height * 4:
+    width, height = screen_width, screen_width * 3 // 4
+else:
+    width, height = screen_height * 4 // 3, screen_height
+left, top = (screen_width - width) // 2, (screen_height - height) // 2
 
 RGB = {0: (0, 0, 0), 1: (0, 0, 170), 2: (0, 170, 0), 4: (170, 0, 0), 5: (0, 0, 0),
        7: (170, 170, 170), 10: (125, 125, 125), 14: (255, 255, 85), 15: (255, 255, 255)}
@@ -77,7 +81,8 @@ def xdotool(*args):
 def person_click(x, y, button=1):
     global clicks
     clicks += 1
-    xdotool('mousemove', left + factor * x + factor // 2, top + factor * y + factor // 2)
+    # The screen pixel under which the picture pixel's centre shows.
+    xdotool('mousemove', left + (2 * x + 1) * width // 1280, top + (2 * y + 1) * height // 960)
     time.sleep(0.12)
     if clicks % 4 == 0:
         xdotool('click', button)  # a quick tap

@@ -1,7 +1,8 @@
 // The whole device on SDL's offscreen video driver: a real SDL window and software renderer
-// that draw into memory, fed with synthetic SDL events. The offscreen display is 1024 x 768,
-// so the picture sits at factor 1 with bars of 192 and 144 pixels; it has no colour
-// cursors, so the pointer is the one drawn into the picture.
+// that draw into memory, fed with synthetic SDL events. The offscreen display is 1024 x 768;
+// with whole factors the picture sits at factor 1 with bars of 192 and 144 pixels, fitted it
+// fills the display at 1.6. It has no colour cursors, so the pointer is the one drawn into
+// the picture.
 #include "platform/sdl/window_device.h"
 
 #include <SDL.h>
@@ -46,6 +47,8 @@ class WindowDeviceTest : public testing::Test {
     SetBackgroundColour(7);
     ClearScreen();
     auto device = std::make_unique<WindowDevice>();
+    // Whole factors put every picture pixel on one output pixel, where the tests look.
+    device->SetScaling(Scaling::whole);
     device_ = device.get();
     InstallDevice(std::move(device));
     SetQuitChecksEnabled(true);
@@ -63,9 +66,10 @@ class WindowDeviceTest : public testing::Test {
   // Events are pumped at most every millisecond; this waits for the next pump.
   static void Settle() { SDL_Delay(2); }
 
-  // Polls past the display refresh, so that a pending present happens.
+  // Polls past the display refresh, so that a pending present happens. The wait is not one
+  // of the game's pauses: those keep one timeline, and one that ran late shortens the next.
   void PresentNow() {
-    device_->Sleep(20);
+    SDL_Delay(20);
     device_->Poll();
   }
 
@@ -151,6 +155,41 @@ TEST_F(WindowDeviceTest, ShowsThePictureCentredInBlackBarsThroughTheColourTable)
   EXPECT_EQ(At(kBarX + 320, kBarY + 240), kOrangeRegister);
 }
 
+// Fitted, a one-pixel line is about 1.6 output pixels wide at every place, mixed only at its
+// edges; when it goes, the mixed pixels beside the changed area go with it.
+TEST_F(WindowDeviceTest, FittedThePictureFillsTheDisplayWithLinesOfOneWidthAndNoSeams) {
+  device_->SetScaling(Scaling::fitted);
+  PresentNow();
+  EXPECT_EQ(At(0, 0), kLightGrey);
+  EXPECT_EQ(At(1023, 767), kLightGrey);
+  const auto whiteness = [&](int x, int y) { return (At(x, y).r - 170) / 85.0; };
+  const int lines[] = {100, 101 + 2, 333, 639 - 10};
+  for (const int x : lines) {
+    for (int y = 200; y < 210; ++y) SetPixel(x, y, 15);
+  }
+  PresentNow();
+  for (const int x : lines) {
+    SCOPED_TRACE(x);
+    const int centre = (2 * x + 1) * 1024 / 1280;
+    double width = 0;
+    for (int c = centre - 3; c <= centre + 3; ++c) width += whiteness(c, 205 * 1024 / 640);
+    EXPECT_NEAR(width, 1.6, 0.25);
+    EXPECT_EQ(At(centre, 205 * 768 / 480), kWhite) << "the middle of a line is pure";
+  }
+  for (const int x : lines) {
+    for (int y = 200; y < 210; ++y) SetPixel(x, y, 7);
+  }
+  PresentNow();
+  for (const int x : lines) {
+    const int centre = (2 * x + 1) * 1024 / 1280;
+    for (int c = centre - 3; c <= centre + 3; ++c) {
+      for (int r = 200 * 768 / 480 - 2; r < 210 * 768 / 480 + 2; ++r) {
+        ASSERT_EQ(At(c, r), kLightGrey) << "a seam at " << c << "," << r;
+      }
+    }
+  }
+}
+
 // A present writes only the rows and columns that changed; an exposed window gets all of
 // it again. A pixel scribbled into the window's surface shows which parts were written.
 TEST_F(WindowDeviceTest, APresentWritesOnlyWhatChangedAndAnExposureEverything) {
@@ -209,6 +248,20 @@ struct TimedRead {
   MouseState state;
   double atMs;
 };
+// An event after `ms`, which ends a wait for input. (SDL's timer thread, made once, not a
+// thread per call: a test counts processor time.)
+SDL_TimerID WakeAfter(Uint32 ms) {
+  return SDL_AddTimer(
+      ms,
+      [](Uint32, void*) -> Uint32 {
+        SDL_Event e{};
+        e.type = SDL_USEREVENT;
+        SDL_PushEvent(&e);
+        return 0;
+      },
+      nullptr);
+}
+
 std::vector<TimedRead> ReadFor(double ms) {
   using Clock = std::chrono::steady_clock;
   std::vector<TimedRead> reads;
@@ -217,16 +270,7 @@ std::vector<TimedRead> ReadFor(double ms) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   };
   // A quiet loop waits for input without limit: an event at the end lets it see the time.
-  // (SDL's timer thread, made once, not a thread per call: a test counts processor time.)
-  const SDL_TimerID alarm = SDL_AddTimer(
-      static_cast<Uint32>(ms) + 1,
-      [](Uint32, void*) -> Uint32 {
-        SDL_Event e{};
-        e.type = SDL_USEREVENT;
-        SDL_PushEvent(&e);
-        return 0;
-      },
-      nullptr);
+  const SDL_TimerID alarm = WakeAfter(static_cast<Uint32>(ms) + 1);
   while (since() < ms) {
     const MouseState state = ReadMouse();
     reads.push_back({state, since()});
@@ -370,6 +414,24 @@ TEST_F(WindowDeviceTest, KeysArriveInOrderAndTheWindowKeysStayOut) {
   EXPECT_EQ(bytes, std::string("a\x84\0\x3B\xE1\r", 6));
 }
 
+// A loop taking a long batch of keys one at a time (a pasted name, a held key's repeats)
+// never waits for input while keys are still waiting: it reads them all at once.
+TEST_F(WindowDeviceTest, ABatchOfKeysIsReadWithoutWaitingForMoreInput) {
+  ReadFor(300);  // quiet for long: the next quiet poll waits without limit
+  const std::string typed(40, 'k');
+  for (const char c : typed) Text(std::string(1, c).c_str());
+  Settle();
+  // Should the loop fall asleep after all, this ends its wait so the test can say so.
+  const SDL_TimerID alarm = WakeAfter(3000);
+  const auto start = std::chrono::steady_clock::now();
+  std::string bytes;
+  while (IsKeyWaiting()) bytes.push_back(static_cast<char>(WaitForKey()));
+  const auto took = std::chrono::steady_clock::now() - start;
+  SDL_RemoveTimer(alarm);
+  EXPECT_EQ(bytes, typed);
+  EXPECT_LT(took, std::chrono::milliseconds(200)) << "the loop waited while keys were waiting";
+}
+
 TEST_F(WindowDeviceTest, TheCloseButtonAsksToQuit) {
   EXPECT_FALSE(device_->QuitRequested());
   SDL_Event e{};
@@ -401,6 +463,19 @@ TEST_F(WindowDeviceTest, SleepsAndPollingWaitsDoNotSpin) {
   start = Clock::now();
   device_->Sleep(10);
   EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(20));
+}
+
+// The steps of an animation (a drawing, a pause, the next drawing) are each shown before
+// their pause, also when they follow each other faster than the display refreshes.
+TEST_F(WindowDeviceTest, EveryTimedStepIsShownBeforeItsPause) {
+  const int colours[] = {15, 4, 13, 7};
+  for (const int colour : colours) {
+    SetPixel(300, 200, colour);
+    device_->Sleep(5);
+    const Rgb expected = ColourRgb(colour);
+    EXPECT_EQ(At(kBarX + 300, kBarY + 200), (Pixel{expected.r, expected.g, expected.b}))
+        << "the step in colour " << colour << " was not shown";
+  }
 }
 
 // At rest the loop sleeps until something happens, not for a while at a time: a second of

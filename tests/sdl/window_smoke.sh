@@ -47,49 +47,85 @@ expect_regular_end() {
     fail "$1: the Hall of Fame file was not saved (10 records of 258 bytes)"
 }
 
-# The picture rectangle for an output of $1 x $2, computed here independently of the game.
+# The picture rectangle for an output of $1 x $2, computed here independently of the game:
+# "FACTOR X Y W H", the largest of the picture's shape (FACTOR 0 when it is not a whole
+# multiple of the picture), or with $3 = whole the largest whole factor.
 picture_rect() {
-  local w=$1 h=$2 f
-  f=$((w / 640 < h / 480 ? w / 640 : h / 480))
-  echo "$f $(((w - 640 * f) / 2)) $(((h - 480 * f) / 2)) $((640 * f)) $((480 * f))"
+  local w=$1 h=$2 f rw rh
+  if [ "${3:-fit}" = whole ]; then
+    f=$((w / 640 < h / 480 ? w / 640 : h / 480))
+    rw=$((640 * f)) rh=$((480 * f))
+  else
+    if [ $((w * 3)) -le $((h * 4)) ]; then rw=$w rh=$((w * 3 / 4)); else rh=$h rw=$((h * 4 / 3)); fi
+    f=$((rw % 640 == 0 && rh == rw * 3 / 4 ? rw / 640 : 0))
+  fi
+  echo "$f $(((w - rw) / 2)) $(((h - rh) / 2)) $rw $rh"
 }
 
 region_maximum() {  # x y w h of the screenshot: 0 when all black
   convert "$work/shot.png" -crop "$3x$4+$1+$2" +repage -format '%[fx:maxima]' info:
 }
 
-# The screen shows the game's picture scaled by the whole factor at the window's picture
-# rectangle, and black everywhere else in the window. Retries while a present may be due.
-expect_screen() {
-  local geometry wx wy ww wh factor rx ry rw rh
+# The game window's place and size (wx wy ww wh) and its picture rectangle (factor rx ry rw
+# rh) for scaling $1 (fit or whole).
+read_window() {
+  local geometry
   geometry=$(xdotool getwindowgeometry --shell "$window")
   wx=$(sed -n 's/^X=//p' <<<"$geometry"); wy=$(sed -n 's/^Y=//p' <<<"$geometry")
   ww=$(sed -n 's/^WIDTH=//p' <<<"$geometry"); wh=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
-  read -r factor rx ry rw rh < <(picture_rect "$ww" "$wh")
-  [ "$factor" -ge 1 ] || fail "$1: window ${ww}x${wh} too small"
+  read -r factor rx ry rw rh < <(picture_rect "$ww" "$wh" "${1:-fit}")
+}
+
+# The screen shows the game's picture at the window's picture rectangle, and black everywhere
+# else in the window: at a whole factor exactly the picture's pixels; between them nearly so
+# (scaled up by the next whole number and linearly down: the mixed edge pixels differ a
+# little) and filling at least 85 % of the rectangle's width and height. Retries while a
+# present may be due. $2: the scaling (fit or whole).
+expect_screen() {
+  read_window "${2:-fit}"
+  [ "$rw" -ge 640 ] || fail "$1: window ${ww}x${wh} too small"
+  local up=$(((rw + 639) / 640)) extent
   for attempt in 1 2 3 4 5; do
     sleep 0.3
     import -window root "$work/shot.png"
     convert "$work/shot.png" -crop "${rw}x${rh}+$((wx + rx))+$((wy + ry))" +repage "$work/shown.ppm"
-    convert "$work/picture.ppm" -sample "$((factor * 100))%" "$work/expected.ppm"
-    if compare -metric AE "$work/shown.ppm" "$work/expected.ppm" null: 2>"$work/ae"; then
-      break
+    if [ "$factor" -ge 1 ]; then
+      convert "$work/picture.ppm" -sample "$((factor * 100))%" "$work/expected.ppm"
+      compare -metric AE "$work/shown.ppm" "$work/expected.ppm" null: 2>"$work/ae" && break
+    else
+      convert "$work/picture.ppm" -sample "$((up * 100))%" -filter Triangle -resize "${rw}x${rh}!" \
+        "$work/expected.ppm"
+      # Pixels off by more than a quarter of the range: at most 1 % of the picture.
+      compare -metric AE -fuzz 25% "$work/shown.ppm" "$work/expected.ppm" null: 2>"$work/ae" || true
+      [ "$(cat "$work/ae")" -le $((rw * rh / 100)) ] && break
     fi
-    [ "$attempt" -lt 5 ] || fail "$1: $(cat "$work/ae") pixels differ from the picture at ${factor}x"
+    [ "$attempt" -lt 5 ] || fail "$1: $(cat "$work/ae") pixels differ from the picture at ${rw}x${rh}"
   done
+  # What is not black in the window covers the rectangle (the intro's edges are not black).
+  extent=$(convert "$work/shot.png" -crop "${ww}x${wh}+${wx}+${wy}" +repage -trim -format '%w %h' info:)
+  [ "${extent% *}" -ge $((rw * 85 / 100)) ] && [ "${extent#* }" -ge $((rh * 85 / 100)) ] ||
+    fail "$1: the picture covers only $extent of ${rw}x${rh}"
   # The bars around the picture are black.
   [ "$ry" -eq 0 ] || [ "$(region_maximum "$wx" "$wy" "$ww" "$ry")" = 0 ] || fail "$1: top bar"
   [ "$ry" -eq 0 ] ||
     [ "$(region_maximum "$wx" "$((wy + ry + rh))" "$ww" "$((wh - ry - rh))")" = 0 ] ||
     fail "$1: bottom bar"
   [ "$rx" -eq 0 ] || [ "$(region_maximum "$wx" "$wy" "$rx" "$wh")" = 0 ] || fail "$1: left bar"
+  [ "$rx" -eq 0 ] ||
+    [ "$(region_maximum "$((wx + rx + rw))" "$wy" "$((ww - rx - rw))" "$wh")" = 0 ] ||
+    fail "$1: right bar"
   # The picture is the game's colours, not black: the intro and the instructions are
   # light grey (170, 170, 170) at picture point (20, 250).
   local grey
-  grey=$(convert "$work/shot.png" -format "%[pixel:p{$((wx + rx + 20 * factor)),$((wy + ry + 250 * factor))}]" info:)
+  grey=$(convert "$work/shot.png" -format "%[pixel:p{$(screen_x 20),$(screen_y 250)}]" info:)
   case "$grey" in *170,170,170*|*AAAAAA*) ;; *) fail "$1: picture point (20, 250) is $grey" ;; esac
-  echo "ok: $1 (window ${ww}x${wh} at $wx,$wy, picture ${factor}x at $rx,$ry)"
+  echo "ok: $1 (window ${ww}x${wh} at $wx,$wy, picture ${rw}x${rh} at $rx,$ry, covered $extent," \
+    "$(cat "$work/ae") pixels off)"
 }
+
+# The screen point over the centre of picture column $1 or row $1 (after read_window).
+screen_x() { echo $((wx + rx + (2 * $1 + 1) * rw / 1280)); }
+screen_y() { echo $((wy + ry + (2 * $1 + 1) * rh / 960)); }
 
 # Clicks screen point ($2, $3) with button $1 and expects the game to see ($4, $5).
 expect_click() {
@@ -106,6 +142,38 @@ expect_click() {
   local seen
   seen=$(grep '^press' "$work/trace" | sed -n "$((before + 1))p")
   [ "$seen" = "press $bit $4 $5" ] || fail "click at $2,$3: expected 'press $bit $4 $5', saw '$seen'"
+}
+
+# Clicks the centre of picture pixel ($1, $2) on the screen, held $3 seconds (0: a quick tap),
+# and expects the game to see that pixel.
+expect_picture_click() {
+  local before seen
+  before=$(grep -c '^press' "$work/trace" || true)
+  if [ "$3" = 0 ]; then
+    xdotool mousemove "$(screen_x "$1")" "$(screen_y "$2")" click 1
+  else
+    xdotool mousemove "$(screen_x "$1")" "$(screen_y "$2")" mousedown 1
+    sleep "$3"
+    xdotool mouseup 1
+  fi
+  for _ in $(seq 50); do
+    [ "$(grep -c '^press' "$work/trace" || true)" -gt "$before" ] && break
+    sleep 0.1
+  done
+  seen=$(grep '^press' "$work/trace" | sed -n "$((before + 1))p")
+  [ "$seen" = "press 1 $1 $2" ] || fail "picture ($1, $2) on ${rw}x${rh}: saw '$seen'"
+}
+
+# The picture's corners and centre, and the pixels at the corner of the instructions'
+# "Weiter" button (75 x 25 at (2, 2)), each clicked where it shows, at a person's timing
+# (held 30-160 ms, or a quick tap).
+expect_fitted_clicks() {
+  local holds=(0.03 0 0.16 0.08 0 0.12 0.05 0 0.1) i=0 point
+  for point in "0 0" "639 0" "0 479" "639 479" "320 240" "1 1" "638 478" "76 26" "77 27"; do
+    # shellcheck disable=SC2086
+    expect_picture_click $point "${holds[i++]}"
+  done
+  echo "ok: $1: clicks land on the pixel shown at ${rw}x${rh}"
 }
 
 # ---- Full-screen start, intro, clicks, keys, toggling, the close button.
@@ -160,28 +228,6 @@ awk '$3 > 1950 && $3 < 2050 && $2 >= 10 && $2 <= 13 { found = 1 } END { exit !fo
   "$work/tones" || fail "no 10 ms tone of 2000 Hz for the click on Weiter; heard: $(cat "$work/tones")"
 echo "ok: the click tone lasts 10 ms at 2000 Hz ($(tr '\n' ';' <"$work/tones"))"
 
-# ---- A whole game at a person's timing: every click must take effect the first time.
-start_game
-wait_for_trace '^fullscreen$'
-python3 "$here/play_game.py" "$work/picture.ppm" "$screen_width" "$screen_height" >"$work/played" ||
-  fail "a whole game at a person's timing: $(cat "$work/played")"
-"$close_window" "$window"
-expect_regular_end "close button after a whole game"
-echo "ok: a whole game at a person's timing, $(cat "$work/played")"
-
-# ---- The terminal closed during the name entry: the shell and the kernel each send SIGHUP,
-# a few milliseconds apart. The regular end keeps the name typed so far.
-start_game
-wait_for_trace '^fullscreen$'
-python3 "$here/play_game.py" "$work/picture.ppm" "$screen_width" "$screen_height" Hupp \
-  >"$work/played" || fail "won and typed a name: $(cat "$work/played")"
-python3 -c 'import os, signal, sys, time
-os.kill(int(sys.argv[1]), signal.SIGHUP); time.sleep(0.006); os.kill(int(sys.argv[1]), signal.SIGHUP)' \
-  "$game"
-expect_regular_end "two SIGHUPs during the name entry"
-grep -q Hupp "$work/run/Fames.wdh" || fail "two SIGHUPs during the name entry: the name was lost"
-echo "ok: two SIGHUPs 6 ms apart during the name entry, the name saved"
-
 # ---- Started in a window with a data directory: not full-screen, the title and the
 # icon set, and the Hall of Fame (and nothing else) in the data directory.
 # (This window manager shows every window at the full screen size, so the state tells.)
@@ -220,12 +266,65 @@ for signal in TERM INT HUP QUIT; do
 done
 stop_x
 
-# ---- An odd-sized desktop: factor 1, bars on all four sides.
-start_x 1001 701 || fail "Xvfb did not start"
+# ---- The commonest laptop screens, full HD and a window of 1100 x 825 (this window manager
+# makes a window the size of the screen): the picture fitted between whole factors, each
+# click landing on the pixel shown under it; a whole game at a person's timing at 1.6, every
+# click taking effect the first time, and one won at 2.25 with the terminal closed during the
+# name entry.
+fitted_session() {  # WIDTH HEIGHT [OPTION]: up to the instructions, their clicks checked
+  start_x "$1" "$2" || fail "Xvfb did not start"
+  start_game "${@:3}"
+  read -r factor rx ry rw rh < <(picture_rect "$1" "$2")
+  wait_for_trace "^output $1 $2 $rx $ry $rw $rh\$"
+  expect_screen "intro on $1x$2${3:+ $3}"
+  xdotool key Return
+  sleep 0.5
+  expect_screen "instructions on $1x$2${3:+ $3}"
+  expect_fitted_clicks "$1x$2${3:+ $3}"
+}
+for size in "1280 800" "1100 825 --window"; do
+  # shellcheck disable=SC2086
+  fitted_session $size
+  "$close_window" "$window"
+  expect_regular_end "close button on $size"
+  stop_x
+done
+
+start_x 1366 768 || fail "Xvfb did not start"
 start_game
-read -r factor rx ry rw rh < <(picture_rect $screen_width $screen_height)
+wait_for_trace '^fullscreen$'
+expect_screen "intro on 1366x768"
+python3 "$here/play_game.py" "$work/picture.ppm" "$screen_width" "$screen_height" >"$work/played" ||
+  fail "a whole game at a person's timing: $(cat "$work/played")"
+"$close_window" "$window"
+expect_regular_end "close button after a whole game"
+echo "ok: a whole game at a person's timing, $(cat "$work/played")"
+
+stop_x
+
+# The terminal closed during the name entry: the shell and the kernel each send SIGHUP, a
+# few milliseconds apart. The regular end keeps the name typed so far.
+start_x 1920 1080 || fail "Xvfb did not start"
+start_game
+wait_for_trace '^fullscreen$'
+expect_screen "intro on 1920x1080"
+python3 "$here/play_game.py" "$work/picture.ppm" "$screen_width" "$screen_height" Hupp \
+  >"$work/played" || fail "won and typed a name: $(cat "$work/played")"
+python3 -c 'import os, signal, sys, time
+os.kill(int(sys.argv[1]), signal.SIGHUP); time.sleep(0.006); os.kill(int(sys.argv[1]), signal.SIGHUP)' \
+  "$game"
+expect_regular_end "two SIGHUPs during the name entry"
+grep -q Hupp "$work/run/Fames.wdh" || fail "two SIGHUPs during the name entry: the name was lost"
+echo "ok: two SIGHUPs 6 ms apart during the name entry, the name saved"
+
+stop_x
+
+# ---- An odd-sized desktop with whole factors only: factor 1, bars on all four sides.
+start_x 1001 701 || fail "Xvfb did not start"
+start_game --scale=whole
+read -r factor rx ry rw rh < <(picture_rect $screen_width $screen_height whole)
 wait_for_trace "^output $screen_width $screen_height $rx $ry $rw $rh\$"
-expect_screen "intro on ${screen_width}x${screen_height}"
+expect_screen "intro on ${screen_width}x${screen_height}, whole factors" whole
 expect_click 3 3 350 0 $((350 - ry))  # left bar
 expect_click 3 $((rx + 639)) $((ry + 479)) 639 479
 expect_click 3 $((rx + 640)) $((ry + 480)) 639 479  # just outside the picture

@@ -68,9 +68,16 @@ measure() {
     'BEGIN { printf "%.2f %.3f\n", s * 1e9 / w, 100 * c / w }'
 }
 
-# Screen point of picture point ($1, $2) of the full-screen picture.
-screen_x() { echo $((left + factor * $1 + factor / 2)); }
-screen_y() { echo $((top + factor * $1 + factor / 2)); }
+# Screen point over the centre of picture point ($1, $2) of the full-screen picture, which is
+# picture_width x picture_height at (left, top).
+screen_x() { echo $((left + (2 * $1 + 1) * picture_width / 1280)); }
+screen_y() { echo $((top + (2 * $1 + 1) * picture_height / 960)); }
+
+# The picture's place as the game traced it ("output W H X Y WIDTH HEIGHT").
+read_picture_place() {
+  trace_shows '^output ' || { echo "the game traced no picture place" >&2; exit 1; }
+  read -r _ _ _ left top picture_width picture_height < <(grep -m1 '^output ' "$work/trace")
+}
 
 click_picture() {
   xdotool mousemove "$(screen_x "$1")" "$(screen_y "$2")" mousedown 1
@@ -89,7 +96,8 @@ summary() {
 # ($4, $5, $6, $7); one figure.
 press_ms() {
   "$work/x_probe" press "$1" "$(screen_x "$2")" "$(screen_y "$3")" \
-    $((left + factor * $4)) $((top + factor * $5)) $((factor * $6)) $((factor * $7))
+    $((left + $4 * picture_width / 640)) $((top + $5 * picture_height / 480)) \
+    $(($6 * picture_width / 640)) $(($7 * picture_height / 480))
 }
 
 motion_row() {  # pid: CPU % at each motion rate
@@ -132,6 +140,7 @@ game_rows() {  # the game $1
   rm -f "$work/Fames.wdh"
   launch_game "$1"
   trace_shows '^first-frame' || { echo "the game showed no frame" >&2; exit 1; }
+  read_picture_place
   sleep 2
   read -r intro_wake intro_cpu < <(measure "$game" "$rest_seconds")
   xdotool key Return  # the intro ends, the instructions wait for "Weiter"
@@ -157,6 +166,7 @@ game_rows() {  # the game $1
   stop_timed "$game"
   local name
   name=$(basename "$(dirname "$(dirname "$1")")")/$(basename "$1")
+  printf '%-26s %s\n' "$name picture" "${picture_width}x${picture_height} at $left,$top"
   printf '%-26s %s\n' "$name rest wakeups/s intro/main/fames" "$intro_wake $main_wake $fames_wake"
   printf '%-26s %s\n' "$name rest cpu% intro/main/fames" "$intro_cpu $main_cpu $fames_cpu"
   printf '%-26s %s\n' "$name motion cpu% 125/500/1000" "$motion"
@@ -208,10 +218,7 @@ first_size=1
 for size in $sizes; do
   start_x "${size%x*}" "${size#*x}"
   sleep 0.5  # the window manager settles before anything is timed
-  factor=$((screen_width / 640 < screen_height / 480 ? screen_width / 640 : screen_height / 480))
-  left=$(((screen_width - 640 * factor) / 2))
-  top=$(((screen_height - 480 * factor) / 2))
-  echo "== ${screen_width}x${screen_height} (picture at ${factor}x)"
+  echo "== ${screen_width}x${screen_height}"
   bare_rows
   for game_path in "${games[@]}"; do game_rows "$game_path"; done
   if ((first_size)); then

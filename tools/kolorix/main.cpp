@@ -1,5 +1,5 @@
-// Kolorix on the desktop: the options, the SDL window device, the data directory once the
-// display is known to work, then the program.
+// Kolorix on the desktop: the options, the SDL window device, the data directory and the
+// remembered settings once the display is known to work, then the program.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +14,7 @@
 #include "platform/sdl/window_device.h"
 #include "shell/command_line.h"
 #include "shell/program.h"
+#include "shell/settings.h"
 
 namespace {
 
@@ -39,6 +40,18 @@ std::string EnterDataDirectory(const shell::CommandLine& line) {
   return platform::EnterDataDirectory(directory);
 }
 
+// The scaling asked for, remembered for the next starts; else the one remembered. A choice
+// that cannot be remembered still counts for this start.
+platform::sdl::Scaling ChosenScaling(const shell::CommandLine& line) {
+  bool whole = line.scale == shell::ScaleChoice::whole;
+  if (line.scale == shell::ScaleChoice::remembered) {
+    whole = shell::WholeScalingRemembered();
+  } else if (const std::string problem = shell::RememberScaling(whole); !problem.empty()) {
+    std::fprintf(stderr, "kolorix: %s\n", problem.c_str());
+  }
+  return whole ? platform::sdl::Scaling::whole : platform::sdl::Scaling::fitted;
+}
+
 int Play(const shell::CommandLine& line) {
   // Made before the move into the data directory, so that test hooks naming files relative to
   // where the game was started still find them.
@@ -47,7 +60,10 @@ int Play(const shell::CommandLine& line) {
   platform::InstallDevice(std::move(device));
   return shell::RunProgram([&line, &window] {
     const std::string problem = EnterDataDirectory(line);
-    if (problem.empty()) return true;
+    if (problem.empty()) {
+      window.SetScaling(ChosenScaling(line));
+      return true;
+    }
     std::fprintf(stderr, "kolorix: %s\n", problem.c_str());
     window.ShowNotice("Kolorix cannot start:\n" + problem);
     return false;

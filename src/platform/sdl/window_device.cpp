@@ -103,6 +103,16 @@ bool IsFullScreen(SDL_Window* window) {
   return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
+// `a` mixed with `b` by weight / 256, each channel on its own.
+std::uint32_t MixArgb(std::uint32_t a, std::uint32_t b, int weight) {
+  const auto keep = static_cast<std::uint32_t>(256 - weight);
+  const auto take = static_cast<std::uint32_t>(weight);
+  const std::uint32_t redBlue =
+      (((a & 0xFF00FFU) * keep + (b & 0xFF00FFU) * take) >> 8) & 0xFF00FFU;
+  const std::uint32_t green = (((a & 0xFF00U) * keep + (b & 0xFF00U) * take) >> 8) & 0xFF00U;
+  return 0xFF000000U | redBlue | green;
+}
+
 // Writes the picture as a binary PPM, renamed into place so a reader never sees half.
 void WritePicture(const std::string& path, const std::uint32_t* argb) {
   std::string temporary = path + ".part";
@@ -156,6 +166,11 @@ DisplayKind WindowDevice::DetectDisplay() {
   if (mode.w < kScreenWidth || mode.h < kScreenHeight) return DisplayKind::other;
   if (mode.refresh_rate > 0) refreshUs_ = 1'000'000 / static_cast<std::uint64_t>(mode.refresh_rate);
   return DisplayKind::vga;
+}
+
+void WindowDevice::SetScaling(Scaling scaling) {
+  scaling_ = scaling;
+  windowDirty_ = true;
 }
 
 bool WindowDevice::OpenGraphics() {
@@ -351,7 +366,7 @@ Size WindowDevice::OutputSize() const {
 }
 
 Point WindowDevice::ToPicture(int windowX, int windowY) const {
-  return WindowToPicture(Point{windowX, windowY}, WindowSize(), OutputSize());
+  return WindowToPicture(Point{windowX, windowY}, WindowSize(), OutputSize(), scaling_);
 }
 
 void WindowDevice::WaitForEvents(double ms) {
@@ -416,7 +431,7 @@ void WindowDevice::SetMousePosition(int x, int y) {
   mouse_.x = std::clamp(x, 0, kScreenWidth - 1);
   mouse_.y = std::clamp(y, 0, kScreenHeight - 1);
   if (window_ == nullptr || DisplayConnectionLost()) return;
-  Point target = PictureToWindow(Point{mouse_.x, mouse_.y}, WindowSize(), OutputSize());
+  Point target = PictureToWindow(Point{mouse_.x, mouse_.y}, WindowSize(), OutputSize(), scaling_);
   SDL_WarpMouseInWindow(window_, target.x, target.y);
 }
 
@@ -452,6 +467,9 @@ std::uint64_t WindowDevice::Milliseconds() {
 void WindowDevice::Sleep(int ms) {
   // Pauses in a row keep their planned timeline: one that ran late shortens the next.
   const std::uint64_t end = MsToMicros(tones_.SleepUntil(MicrosToMs(MonotonicMicros()), ms));
+  // A timed step's picture goes up before its pause, however soon after the last present:
+  // the pause absorbs the present's cost, so no step of an animation is left unseen.
+  if (videoUp_ && PresentWanted()) PresentNow();
   for (;;) {
     // Not Poll(), which presents whenever one is due: a present that would run past the end
     // waits until after it, so the pause keeps its length.
@@ -583,8 +601,9 @@ void WindowDevice::Present() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
   const Size output{surface->w, surface->h};
-  const Rect rect = PictureRect(output);
-  RebuildCursor(WholeScaleFactor(output));
+  const Rect rect = PictureRect(output, scaling_);
+  // The pointer grows with the picture, by the nearest whole factor.
+  RebuildCursor(std::max(1, (rect.width + kScreenWidth / 2) / kScreenWidth));
   const bool first = !shown_.ShownOnce();
   const bool whole = windowDirty_;
   windowDirty_ = false;
@@ -649,36 +668,61 @@ void WindowDevice::SendAreas(SDL_Surface* surface, Rect rect, const std::vector<
   }
 }
 
-// Output column c of the picture rectangle shows picture column c * 640 / width, so picture
-// columns [x0, x1) fill output columns [ceil(x0 * width / 640), ceil(x1 * width / 640)).
+// The taps depend only on the picture rectangle's size, which changes only with the window.
+void WindowDevice::PrepareTaps(Rect rect) {
+  if (rect.width == tapsSize_.width && rect.height == tapsSize_.height) return;
+  tapsSize_ = Size{rect.width, rect.height};
+  columnTaps_ = SharpFilterTaps(rect.width, kScreenWidth);
+  rowTaps_ = SharpFilterTaps(rect.height, kScreenHeight);
+  for (auto& row : scaledRows_) row.resize(static_cast<std::size_t>(rect.width));
+  mixedRow_.resize(static_cast<std::size_t>(rect.width));
+}
+
+// One picture row scaled across the output columns, kept in `slot` for the next output row.
+const std::uint32_t* WindowDevice::ScaledRow(int pictureRow, Span columns, int slot) {
+  std::uint32_t* scaled = scaledRows_[slot].data();
+  if (scaledRowSource_[slot] != pictureRow) {
+    scaledRowSource_[slot] = pictureRow;
+    const std::uint32_t* source = staging_.data() + std::size_t{kScreenWidth} * pictureRow;
+    for (int c = columns.first; c < columns.end; ++c) {
+      const FilterTap& tap = columnTaps_[static_cast<std::size_t>(c)];
+      scaled[c] = tap.weight == 0 ? source[tap.first]
+                                  : MixArgb(source[tap.first], source[tap.second], tap.weight);
+    }
+  }
+  return scaled;
+}
+
+// Scales one changed area into the surface. The output rectangle covers every output pixel
+// whose taps read the area, so a mixed edge pixel next to it is drawn again too.
 SDL_Rect WindowDevice::ScaleArea(SDL_Surface* surface, Rect rect, PictureArea area) {
-  const auto first = [](int at, int outputSpan, int pictureSpan) {
-    return (at * outputSpan + pictureSpan - 1) / pictureSpan;
-  };
-  const int c0 = first(area.x, rect.width, kScreenWidth);
-  const int c1 = first(area.x + area.width, rect.width, kScreenWidth);
-  const int r0 = first(area.y, rect.height, kScreenHeight);
-  const int r1 = first(area.y + area.height, rect.height, kScreenHeight);
-  const SDL_Rect target{rect.x + c0, rect.y + r0, c1 - c0, r1 - r0};
+  PrepareTaps(rect);
+  const Span columns = OutputSpan(columnTaps_, area.x, area.x + area.width);
+  const Span rows = OutputSpan(rowTaps_, area.y, area.y + area.height);
+  const SDL_Rect target{rect.x + columns.first, rect.y + rows.first, columns.end - columns.first,
+                        rows.end - rows.first};
   if (target.w <= 0 || target.h <= 0) return target;
-  scaledRow_.resize(static_cast<std::size_t>(target.w));
+  scaledRowSource_[0] = scaledRowSource_[1] = -1;
   const Uint32 format = surface->format->format;
   const bool direct = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
-  int madeRow = -1;
-  for (int r = r0; r < r1; ++r) {
-    const int pictureRow = r * kScreenHeight / rect.height;
-    if (pictureRow != madeRow) {
-      const std::uint32_t* source = staging_.data() + std::size_t{kScreenWidth} * pictureRow;
-      for (int c = c0; c < c1; ++c) scaledRow_[c - c0] = source[c * kScreenWidth / rect.width];
-      madeRow = pictureRow;
+  for (int r = rows.first; r < rows.end; ++r) {
+    const FilterTap& tap = rowTaps_[static_cast<std::size_t>(r)];
+    // The slot follows the row's parity, so the two rows an output row mixes never share one.
+    const std::uint32_t* line = ScaledRow(tap.first, columns, tap.first & 1);
+    if (tap.weight != 0) {
+      const std::uint32_t* next = ScaledRow(tap.second, columns, tap.second & 1);
+      for (int c = columns.first; c < columns.end; ++c) {
+        mixedRow_[c] = MixArgb(line[c], next[c], tap.weight);
+      }
+      line = mixedRow_.data();
     }
     auto* row = static_cast<std::uint8_t*>(surface->pixels) +
-                static_cast<std::ptrdiff_t>(target.y + r - r0) * surface->pitch +
+                static_cast<std::ptrdiff_t>(rect.y + r) * surface->pitch +
                 static_cast<std::ptrdiff_t>(target.x) * surface->format->BytesPerPixel;
     if (direct) {
-      std::memcpy(row, scaledRow_.data(), scaledRow_.size() * 4);
+      std::memcpy(row, line + columns.first, static_cast<std::size_t>(target.w) * 4);
     } else {
-      SDL_ConvertPixels(target.w, 1, SDL_PIXELFORMAT_ARGB8888, scaledRow_.data(), target.w * 4,
+      SDL_ConvertPixels(target.w, 1, SDL_PIXELFORMAT_ARGB8888, line + columns.first, target.w * 4,
                         format, row, surface->pitch);
     }
   }

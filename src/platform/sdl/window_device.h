@@ -45,6 +45,9 @@ class WindowDevice final : public Device {
   void WriteTextLine(std::string_view cp437) override;
   std::string ReadTextLine() override;
 
+  // Fitted (the default) or whole factors only; takes effect at the next present.
+  void SetScaling(Scaling scaling);
+
   // Why the game cannot start, while a display is there: in a message box, or in the game's
   // own picture where no box can be shown; waits until the person closes it. False when
   // there is no display to show it on.
@@ -72,6 +75,8 @@ class WindowDevice final : public Device {
   void SendAreas(SDL_Surface* surface, Rect rect, const std::vector<PictureArea>& areas,
                  bool whole);
   SDL_Rect ScaleArea(SDL_Surface* surface, Rect rect, PictureArea area);
+  void PrepareTaps(Rect rect);
+  const std::uint32_t* ScaledRow(int pictureRow, Span columns, int slot);
   std::uint64_t ToneSwitchTime();
   void ApplyPointer();
   void RebuildCursor(int factor);
@@ -96,9 +101,16 @@ class WindowDevice final : public Device {
   bool windowDirty_ = true;
   ShownPicture shown_;
   ChangedAreas changed_;
-  // The picture as the window shows it, in 0xAARRGGBB words, and one scaled row of it.
+  Scaling scaling_ = Scaling::fitted;
+  // The picture as the window shows it, in 0xAARRGGBB words; the filter's taps for the
+  // picture rectangle's size; two picture rows scaled across, which the output rows mix.
   std::vector<std::uint32_t> staging_;
-  std::vector<std::uint32_t> scaledRow_;
+  std::vector<FilterTap> columnTaps_;
+  std::vector<FilterTap> rowTaps_;
+  Size tapsSize_{};
+  std::vector<std::uint32_t> scaledRows_[2];
+  std::vector<std::uint32_t> mixedRow_;
+  int scaledRowSource_[2] = {-1, -1};
   bool waitedOnce_ = false;
   bool pointerApplied_ = false;
   Point drawnPointer_{-1, -1};
