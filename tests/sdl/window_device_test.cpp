@@ -324,8 +324,13 @@ TEST_F(WindowDeviceTest, APressAndReleaseInOneBatchIsHeldForEveryReadOfAPass) {
 // until the press has been held and released.
 TEST_F(WindowDeviceTest, AClickArrivingDuringAnIdleSleepWakesItAndIsHeldWithoutSleeping) {
   ReadFor(400);  // quiet for long: the reads sleep the longest waits now
-  std::thread user([this] {
+  // The click's time is taken when it is sent: on a loaded machine the thread may wake late.
+  const auto start = std::chrono::steady_clock::now();
+  double sentMs = 0;
+  std::thread user([this, start, &sentMs] {
     SDL_Delay(150);
+    sentMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, kBarX + 40, kBarY + 14);
     Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, kBarX + 40, kBarY + 14);
   });
@@ -334,8 +339,8 @@ TEST_F(WindowDeviceTest, AClickArrivingDuringAnIdleSleepWakesItAndIsHeldWithoutS
   std::size_t first = 0;
   while (first < reads.size() && reads[first].state.buttons == 0) ++first;
   ASSERT_LT(first, reads.size()) << "no read saw the click";
-  EXPECT_GE(reads[first].atMs, 145.0);
-  EXPECT_LT(reads[first].atMs, 165.0) << "the click did not end the sleep";
+  EXPECT_GE(reads[first].atMs, sentMs - 1.0);
+  EXPECT_LT(reads[first].atMs, sentMs + 15.0) << "the click did not end the sleep";
   std::size_t last = first;
   while (last < reads.size() && reads[last].state.buttons == 1) ++last;
   EXPECT_EQ(reads[first].state.x, 40);
