@@ -526,10 +526,7 @@ mergeInto(LibraryManager.library, {
   $KolorixStorage: {
     directory: '/kolorix',
     path: '/kolorix/Fames.wdh',
-    // The layout in IndexedDB that emscripten's IDBFS uses, in which earlier versions of
-    // the page kept the file.
-    databaseName: '/kolorix',
-    databaseVersion: 21,
+    // The database's store of files (the page opens the database and makes the store).
     storeName: 'FILE_DATA',
     database: null,
     // The file as this tab knows it stored: the table the game's file descends from.
@@ -545,8 +542,9 @@ mergeInto(LibraryManager.library, {
     busy: false,
     again: false,
 
-    // Before the program starts: the stored file into the current directory, and the saves
-    // of visits that ended before they were stored taken over.
+    // As soon as the script runs (while the WebAssembly may still be compiling), and before
+    // the program starts: the stored file into the current directory, and the saves of visits
+    // that ended before they were stored taken over.
     mount: function() {
       var storage = KolorixStorage;
       FS.mkdir(storage.directory);
@@ -687,26 +685,12 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    // The page opens the database as it loads (index.html), so that it is ready sooner; a
+    // page that opens none keeps the Hall of Fame for one visit.
     open: function(done) {
-      var storage = KolorixStorage;
-      var request;
-      try {
-        request = indexedDB.open(storage.databaseName, storage.databaseVersion);
-      } catch (error) {
-        return done(null);
-      }
-      request.onupgradeneeded = function() {
-        var database = request.result;
-        if (!database.objectStoreNames.contains(storage.storeName)) {
-          database.createObjectStore(storage.storeName)
-              .createIndex('timestamp', 'timestamp', {unique: false});
-        }
-      };
-      request.onsuccess = function() { done(request.result); };
-      request.onerror = function(event) {
-        event.preventDefault();
-        done(null);
-      };
+      var opened = Module['database'];
+      if (!opened) return done(null);
+      opened.then(done, function() { done(null); });
     },
 
     read: function(done) {
@@ -905,7 +889,7 @@ mergeInto(LibraryManager.library, {
 
   kolorix_web_files_changed__deps: ['$KolorixStorage'],
   kolorix_web_files_changed__postset:
-      'addOnPreRun(function() { KolorixStorage.mount(); });' +
+      'KolorixStorage.mount();' +
       'addOnPreMain(function() { KolorixStorage.takeAdopted(); });',
   kolorix_web_files_changed: function() {
     KolorixStorage.save();
