@@ -543,12 +543,10 @@ mergeInto(LibraryManager.library, {
     again: false,
 
     // As soon as the script runs (while the WebAssembly may still be compiling), and before
-    // the program starts: the stored file into the current directory, and the saves of visits
-    // that ended before they were stored taken over.
+    // the program starts: the stored file read, and the saves of visits that ended before they
+    // were stored taken over.
     mount: function() {
       var storage = KolorixStorage;
-      FS.mkdir(storage.directory);
-      FS.chdir(storage.directory);
       storage.journalKey = storage.journalPrefix + Date.now().toString(36) +
                            Math.random().toString(36).slice(2);
       addRunDependency('kolorix-storage');
@@ -560,18 +558,43 @@ mergeInto(LibraryManager.library, {
           return;
         }
         storage.database = database;
-        storage.locked(function(release) {
+        var load = function(adopt, release) {
           storage.read(function(bytes) {
-            if (bytes) {
-              FS.writeFile(storage.path, bytes);
-              storage.known = bytes;
-            }
-            storage.adoptJournals();
+            storage.known = bytes;
+            if (adopt) storage.adoptJournals();
             release();
             started();
           });
-        });
+        };
+        // With no earlier visit's saves waiting (the usual start) there is nothing to take
+        // over, and a save another tab notes after this look is stored by that tab: the table
+        // is read without waiting for the lock.
+        if (storage.journalsWaiting()) {
+          storage.locked(function(release) { load(true, release); });
+        } else {
+          load(false, function() {});
+        }
       });
+    },
+
+    // Once the program's memory is there: the stored file into the current directory.
+    place: function() {
+      var storage = KolorixStorage;
+      FS.mkdir(storage.directory);
+      FS.chdir(storage.directory);
+      if (storage.known) FS.writeFile(storage.path, storage.known);
+    },
+
+    journalsWaiting: function() {
+      try {
+        for (var i = 0; i < localStorage.length; i++) {
+          if (localStorage.key(i).indexOf(KolorixStorage.journalPrefix) === 0) return true;
+        }
+        return false;
+      } catch (error) {
+        // Told when they are taken over.
+        return true;
+      }
     },
 
     // Called with the lock held: other visits' unstored saves become this tab's, in its own
@@ -890,6 +913,7 @@ mergeInto(LibraryManager.library, {
   kolorix_web_files_changed__deps: ['$KolorixStorage'],
   kolorix_web_files_changed__postset:
       'KolorixStorage.mount();' +
+      'addOnPreRun(function() { KolorixStorage.place(); });' +
       'addOnPreMain(function() { KolorixStorage.takeAdopted(); });',
   kolorix_web_files_changed: function() {
     KolorixStorage.save();
