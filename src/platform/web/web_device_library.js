@@ -585,14 +585,21 @@ mergeInto(LibraryManager.library, {
       if (storage.known) FS.writeFile(storage.path, storage.known);
     },
 
+    // The keys of every tab's journal in localStorage (which may throw).
+    journalKeys: function() {
+      var keys = [];
+      for (var i = 0; i < localStorage.length; i++) {
+        var key = localStorage.key(i);
+        if (key.indexOf(KolorixStorage.journalPrefix) === 0) keys.push(key);
+      }
+      return keys;
+    },
+
     journalsWaiting: function() {
       try {
-        for (var i = 0; i < localStorage.length; i++) {
-          if (localStorage.key(i).indexOf(KolorixStorage.journalPrefix) === 0) return true;
-        }
-        return false;
+        return KolorixStorage.journalKeys().length > 0;
       } catch (error) {
-        // Told when they are taken over.
+        // The locked path tries again and warns.
         return true;
       }
     },
@@ -601,12 +608,8 @@ mergeInto(LibraryManager.library, {
     // journal, so that exactly one tab stores each.
     adoptJournals: function() {
       var storage = KolorixStorage;
-      var keys = [];
       try {
-        for (var i = 0; i < localStorage.length; i++) {
-          var key = localStorage.key(i);
-          if (key.indexOf(storage.journalPrefix) === 0) keys.push(key);
-        }
+        var keys = storage.journalKeys();
         keys.forEach(function(key) {
           storage.adopted = storage.adopted.concat(JSON.parse(localStorage.getItem(key)) || []);
         });
