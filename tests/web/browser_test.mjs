@@ -295,8 +295,9 @@ async function phoneGame(browser, url, hidden, problems) {
   });
 }
 
-// The page opened as a file plays (its WebAssembly is inside the script); a page whose
-// script cannot be loaded says so on the page.
+// The page opened as a file plays, with its WebAssembly from the script beside it; over http
+// the page streams the WebAssembly itself and never loads that script. A page whose script or
+// WebAssembly cannot be loaded says so on the page.
 async function fromFile(browser, site, url, problems) {
   await inContext(browser, kDesktop, async (context) => {
     const page = await openGame(context, pathToFileURL(join(site, 'index.html')).href, problems);
@@ -305,17 +306,45 @@ async function fromFile(browser, site, url, problems) {
     await page.keyboard.press('x');
     await clickCanvas(page, kWeiter);
     const frames = await page.evaluate(() => window.kolorixStatus.frames);
-    check(frames > 1 && !(await page.locator('#kolorix-note').isVisible()),
-          'the page opened by file:// plays', `${frames} pictures`);
+    check(frames > 1 && !(await page.locator('#kolorix-note').isVisible()) &&
+              await page.evaluate(() => typeof kolorixWasmText === 'string'),
+          'the page opened by file:// plays, its WebAssembly from the script beside it',
+          `${frames} pictures`);
     await page.close();
-    const broken = await context.newPage();
-    await broken.route('**/kolorix.js', (route) => route.abort());
-    await broken.goto(url);
-    const note = broken.locator('#kolorix-note');
-    await note.filter({hasText: 'nicht gestartet'}).waitFor({timeout: 10000});
-    check(/kolorix\.js fehlt/.test(await note.textContent()),
-          'a script that cannot be loaded is told on the page', await note.textContent());
+    const requested = [];
+    const streamed = await context.newPage();
+    streamed.on('request', (request) => requested.push(new URL(request.url()).pathname));
+    await streamed.goto(url);
+    await streamed.waitForFunction(() => window.kolorixStatus?.frames > 0, null, {timeout: 10000});
+    check(requested.includes('/kolorix.wasm') && !requested.includes('/kolorix.wasm.js') &&
+              await streamed.evaluate(() => typeof kolorixWasmText === 'undefined'),
+          'over http the page fetches the WebAssembly, not the script made for file://',
+          requested.join(' '));
+    await streamed.close();
   });
+  const withoutScript = mkdtempSync(join(tmpdir(), 'kolorix-site-'));
+  cpSync(site, withoutScript, {recursive: true});
+  rmSync(join(withoutScript, 'kolorix.wasm.js'));
+  const cases = [
+    ['kolorix.js', url, '**/kolorix.js'],
+    ['kolorix.wasm', url, '**/kolorix.wasm'],
+    ['kolorix.wasm.js', pathToFileURL(join(withoutScript, 'index.html')).href, null],
+  ];
+  try {
+    for (const [missing, address, route] of cases) {
+      await inContext(browser, kDesktop, async (context) => {
+        const broken = await context.newPage();
+        if (route) await broken.route(route, (request) => request.abort());
+        await broken.goto(address);
+        const note = broken.locator('#kolorix-note');
+        await note.filter({hasText: 'nicht gestartet'}).waitFor({timeout: 10000});
+        const text = await note.textContent();
+        check(text.includes(`${missing} fehlt`), `a page without ${missing} says so`, text);
+      });
+    }
+  } finally {
+    rmSync(withoutScript, {recursive: true, force: true});
+  }
 }
 
 // Chromium with a profile of its own, driven through its debugging port, so that the test
@@ -472,11 +501,11 @@ async function installedAndOffline(browser, site, reference, problems) {
       const cached = await cachedFiles(page);
       const names = Object.keys(cached);
       const files = names.length === 1 ? cached[names[0]] : [];
-      const own = ['/', '/index.html', '/kolorix.js', '/kolorix.css', '/kolorix.webmanifest',
-                   '/icons/kolorix-192.png'];
+      const own = ['/', '/index.html', '/kolorix.js', '/kolorix.wasm', '/kolorix.css',
+                   '/kolorix.webmanifest', '/icons/kolorix-192.png'];
       check(worker === `${url}service-worker.js` && names.length === 1 &&
                 own.every((path) => files.includes(path)) &&
-                files.every((path) => !/\.(br|gz|xz|tar)$|service-worker/.test(path)),
+                files.every((path) => !/\.(br|gz|xz|tar|wasm\.js)$|service-worker/.test(path)),
             'the worker controls the page and has cached the game\'s files in one cache',
             `${worker}: ${JSON.stringify(cached)}`);
       // A file of the folder that is not the game's (the server's compressed copy).
@@ -758,7 +787,7 @@ async function main() {
     rmSync(reference, {recursive: true, force: true});
   }
   check(problems.length === 0, 'no console errors', problems.join('; '));
-  for (const name of ['kolorix.js']) {
+  for (const name of ['kolorix.js', 'kolorix.wasm']) {
     const bytes = readFileSync(join(site, name));
     results.push(`${name}: ${statSync(join(site, name)).size} bytes, ` +
                  `${gzipSync(bytes, {level: 9}).length} gzipped`);

@@ -624,9 +624,10 @@ async function installedAndOffline(browser, name, site, game) {
     const cached = await cachedFiles(tab);
     const names = Object.keys(cached);
     const files = names.length === 1 ? cached[names[0]] : [];
-    const own = ['/', '/index.html', '/kolorix.js', '/kolorix.css', '/kolorix.webmanifest', '/icons/kolorix-192.png'];
+    const own = ['/', '/index.html', '/kolorix.js', '/kolorix.wasm', '/kolorix.css', '/kolorix.webmanifest',
+                 '/icons/kolorix-192.png'];
     check(worker === `${url}service-worker.js` && names.length === 1 && own.every((path) => files.includes(path)) &&
-              files.every((path) => !/\.(br|gz|xz|tar)$|service-worker/.test(path)),
+              files.every((path) => !/\.(br|gz|xz|tar|wasm\.js)$|service-worker/.test(path)),
           `${name}: the worker controls the page and has cached the game's files in one cache`,
           `${worker}: ${JSON.stringify(cached)}`);
     await tab.evaluate(() => fetch('index.html.br').catch(() => null));

@@ -26,6 +26,8 @@ function fixture() {
   writeFileSync(join(top, 'private', 'index.html'), kSecret);
   writeFileSync(join(site, 'index.html'), `<!DOCTYPE html><title>Kolorix</title>${'<p>Spiel</p>'.repeat(200)}`);
   writeFileSync(join(site, 'kolorix.js'), `// the game\n${'var kolorix = 1;\n'.repeat(4000)}`);
+  writeFileSync(join(site, 'kolorix.wasm'), Buffer.concat([Buffer.from('0061736d01000000', 'hex'),
+                                                          Buffer.alloc(4000)]));
   writeFileSync(join(site, 'kolorix.webmanifest'), JSON.stringify({name: 'Kolorix', pad: 'x'.repeat(600)}));
   writeFileSync(join(site, 'icons', 'kolorix-32.png'), Buffer.from('89504e470d0a1a0a', 'hex'));
   writeFileSync(join(site, '.hidden'), kSecret);
@@ -215,6 +217,13 @@ async function encodings(port) {
             headers['content-type'] === 'application/manifest+json' && !manifest.answer.includes(kSecret),
         'the manifest as application/manifest+json; a compressed copy that is a link is not sent',
         `${headers['content-type']}, ${headers['content-encoding']}`);
+  // The browser compiles the WebAssembly while it arrives only when it comes as application/wasm.
+  const wasm = headersOf((await get(port, '/kolorix.wasm', {'Accept-Encoding': 'br, gzip'})).answer);
+  check(wasm.headers['content-type'] === 'application/wasm' && wasm.headers['content-encoding'] === 'br' &&
+            /^"/.test(wasm.headers.etag ?? '') &&
+            brotliDecompressSync(wasm.body).subarray(0, 4).equals(Buffer.from('0061736d', 'hex')),
+        'the WebAssembly as application/wasm, compressed, with an ETag',
+        `${wasm.headers['content-type']}, ${wasm.headers['content-encoding']}, ${wasm.headers.etag}`);
   const worker = headersOf((await get(port, '/service-worker.js')).answer).headers;
   check(/^text\/javascript/.test(worker['content-type']), 'the worker as JavaScript', worker['content-type']);
   const inside = await get(port, '/inside.html');

@@ -29,6 +29,9 @@ function isCompressedCopy(name) {
 const kPageTypes = new Set(['.html', '.js', '.css', '.json', '.webmanifest', '.wasm', '.png',
                             '.svg', '.txt']);
 
+// The WebAssembly as a script is for a page opened from a file, which has no worker.
+const kFileStartOnly = new Set(['kolorix.wasm.js']);
+
 // Every file of the game in the folder, as paths relative to it with '/' between folders.
 export function gameFiles(folder) {
   const files = [];
@@ -36,7 +39,8 @@ export function gameFiles(folder) {
     for (const entry of readdirSync(directory, {withFileTypes: true})) {
       const path = join(directory, entry.name);
       if (entry.isDirectory()) walk(path);
-      else if (entry.isFile() && kPageTypes.has(extname(entry.name)) && entry.name !== kWorkerName) {
+      else if (entry.isFile() && kPageTypes.has(extname(entry.name)) && entry.name !== kWorkerName &&
+               !kFileStartOnly.has(entry.name)) {
         files.push(relative(folder, path).split(sep).join('/'));
       }
     }

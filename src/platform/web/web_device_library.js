@@ -526,10 +526,7 @@ mergeInto(LibraryManager.library, {
   $KolorixStorage: {
     directory: '/kolorix',
     path: '/kolorix/Fames.wdh',
-    // The layout in IndexedDB that emscripten's IDBFS uses, in which earlier versions of
-    // the page kept the file.
-    databaseName: '/kolorix',
-    databaseVersion: 21,
+    // The database's store of files (the page opens the database and makes the store).
     storeName: 'FILE_DATA',
     database: null,
     // The file as this tab knows it stored: the table the game's file descends from.
@@ -545,12 +542,11 @@ mergeInto(LibraryManager.library, {
     busy: false,
     again: false,
 
-    // Before the program starts: the stored file into the current directory, and the saves
-    // of visits that ended before they were stored taken over.
+    // As soon as the script runs (while the WebAssembly may still be compiling), and before
+    // the program starts: the stored file read, and the saves of visits that ended before they
+    // were stored taken over.
     mount: function() {
       var storage = KolorixStorage;
-      FS.mkdir(storage.directory);
-      FS.chdir(storage.directory);
       storage.journalKey = storage.journalPrefix + Date.now().toString(36) +
                            Math.random().toString(36).slice(2);
       addRunDependency('kolorix-storage');
@@ -562,30 +558,58 @@ mergeInto(LibraryManager.library, {
           return;
         }
         storage.database = database;
-        storage.locked(function(release) {
+        var load = function(adopt, release) {
           storage.read(function(bytes) {
-            if (bytes) {
-              FS.writeFile(storage.path, bytes);
-              storage.known = bytes;
-            }
-            storage.adoptJournals();
+            storage.known = bytes;
+            if (adopt) storage.adoptJournals();
             release();
             started();
           });
-        });
+        };
+        // With no earlier visit's saves waiting (the usual start) there is nothing to take
+        // over, and a save another tab notes after this look is stored by that tab: the table
+        // is read without waiting for the lock.
+        if (storage.journalsWaiting()) {
+          storage.locked(function(release) { load(true, release); });
+        } else {
+          load(false, function() {});
+        }
       });
+    },
+
+    // Once the program's memory is there: the stored file into the current directory.
+    place: function() {
+      var storage = KolorixStorage;
+      FS.mkdir(storage.directory);
+      FS.chdir(storage.directory);
+      if (storage.known) FS.writeFile(storage.path, storage.known);
+    },
+
+    // The keys of every tab's journal in localStorage (which may throw).
+    journalKeys: function() {
+      var keys = [];
+      for (var i = 0; i < localStorage.length; i++) {
+        var key = localStorage.key(i);
+        if (key.indexOf(KolorixStorage.journalPrefix) === 0) keys.push(key);
+      }
+      return keys;
+    },
+
+    journalsWaiting: function() {
+      try {
+        return KolorixStorage.journalKeys().length > 0;
+      } catch (error) {
+        // The locked path tries again and warns.
+        return true;
+      }
     },
 
     // Called with the lock held: other visits' unstored saves become this tab's, in its own
     // journal, so that exactly one tab stores each.
     adoptJournals: function() {
       var storage = KolorixStorage;
-      var keys = [];
       try {
-        for (var i = 0; i < localStorage.length; i++) {
-          var key = localStorage.key(i);
-          if (key.indexOf(storage.journalPrefix) === 0) keys.push(key);
-        }
+        var keys = storage.journalKeys();
         keys.forEach(function(key) {
           storage.adopted = storage.adopted.concat(JSON.parse(localStorage.getItem(key)) || []);
         });
@@ -687,26 +711,12 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    // The page opens the database as it loads (index.html), so that it is ready sooner; a
+    // page that opens none keeps the Hall of Fame for one visit.
     open: function(done) {
-      var storage = KolorixStorage;
-      var request;
-      try {
-        request = indexedDB.open(storage.databaseName, storage.databaseVersion);
-      } catch (error) {
-        return done(null);
-      }
-      request.onupgradeneeded = function() {
-        var database = request.result;
-        if (!database.objectStoreNames.contains(storage.storeName)) {
-          database.createObjectStore(storage.storeName)
-              .createIndex('timestamp', 'timestamp', {unique: false});
-        }
-      };
-      request.onsuccess = function() { done(request.result); };
-      request.onerror = function(event) {
-        event.preventDefault();
-        done(null);
-      };
+      var opened = Module['database'];
+      if (!opened) return done(null);
+      opened.then(done, function() { done(null); });
     },
 
     read: function(done) {
@@ -905,7 +915,8 @@ mergeInto(LibraryManager.library, {
 
   kolorix_web_files_changed__deps: ['$KolorixStorage'],
   kolorix_web_files_changed__postset:
-      'addOnPreRun(function() { KolorixStorage.mount(); });' +
+      'KolorixStorage.mount();' +
+      'addOnPreRun(function() { KolorixStorage.place(); });' +
       'addOnPreMain(function() { KolorixStorage.takeAdopted(); });',
   kolorix_web_files_changed: function() {
     KolorixStorage.save();
