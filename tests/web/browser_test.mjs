@@ -12,7 +12,7 @@
 // from a file, the installed game's downloads and manifest, the browser's own download and
 // file chooser. The player's other paths run in every engine in engines_test.mjs.
 import {spawn} from 'node:child_process';
-import {existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync} from 'node:fs';
+import {cpSync, existsSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {pathToFileURL} from 'node:url';
 import {delimiter, join, resolve} from 'node:path';
