@@ -498,8 +498,27 @@ function devicePixelsOf(pixel, pixels, count) {
   return [first(pixel), first(pixel + 1) - 1];
 }
 
+// Whether every channel of `rgb` lies between the least and the most of the picture pixels
+// around (x, y): a fitted size mixes a picture pixel with its neighbour at their edge.
+function betweenNeighbours(picture, x, y, rgb) {
+  for (let c = 0; c < 3; c++) {
+    let least = 255, most = 0;
+    for (let dy = -1; dy <= 1; dy++) {
+      for (let dx = -1; dx <= 1; dx++) {
+        const at = (Math.min(479, Math.max(0, y + dy)) * 640 + Math.min(639, Math.max(0, x + dx))) * 3 + c;
+        least = Math.min(least, picture.rgb[at]);
+        most = Math.max(most, picture.rgb[at]);
+      }
+    }
+    if (rgb[c] < least || rgb[c] > most) return false;
+  }
+  return true;
+}
+
 // The picture at window sizes of laptops, desktops with scaled displays and phones: as
-// large as the window allows, every picture pixel a solid block of whole device pixels, and
+// large as the window allows, at a whole factor every picture pixel a solid block of whole
+// device pixels, at a fitted size each device pixel its picture pixel's colour or a mix with
+// a neighbour's (fit_test.mjs measures the widths), and
 // the pointer's device pixel taken as the picture pixel shown there, at a hole's zone edges.
 async function scaling(browser, url, reference, problems) {
   const expected = readPng(join(reference, 'intro.png'));
@@ -523,7 +542,9 @@ async function scaling(browser, url, reference, problems) {
           const pictureX = Math.floor((x + 0.5) * 640 / across);
           const shown = ((top + y) * shot.width + left + x) * 3;
           const wanted = (pictureY * 640 + pictureX) * 3;
-          if (shot.rgb.compare(expected.rgb, wanted, wanted + 3, shown, shown + 3) !== 0 &&
+          const exact = across % 640 === 0 ||
+                        !betweenNeighbours(expected, pictureX, pictureY, shot.rgb.subarray(shown, shown + 3));
+          if (exact && shot.rgb.compare(expected.rgb, wanted, wanted + 3, shown, shown + 3) !== 0 &&
               wrong++ === 0) {
             firstWrong = `device pixel ${x}, ${y}`;
           }
@@ -537,7 +558,7 @@ async function scaling(browser, url, reference, problems) {
       check(wrong === 0 && fill >= 0.85 && factor >= 1 && left + across <= width * ratio &&
                 Math.abs(2 * left + across - width * ratio) <= 1 &&
                 Math.abs(2 * top + down - height * ratio) <= 1,
-            `${what}: the picture fills the window, centred, every picture pixel a solid block`,
+            `${what}: the picture fills the window, centred, its pixels as scaled`,
             `${wrong} device pixels wrong, the first at ${firstWrong}; fill ${fill}`);
 
       // On the main screen: a colour, then at hole 1 the device pixels just outside and just
@@ -552,8 +573,8 @@ async function scaling(browser, url, reference, problems) {
         const x = (left + (edge === 'last' ? toX : fromX) + 0.5) / ratio;
         const y = (top + (edge === 'last' ? toY : fromY) + 0.5) / ratio;
         await waitIdle(page);
-        if (phone) await page.touchscreen.tap(x, y);
-        else await page.mouse.click(x, y);
+        // The mouse, also on the phone: a finger reaches the nearest hole (fit_test.mjs).
+        await page.mouse.click(x, y);
         await waitIdle(page);
       };
       const empty = [await holeCentre(page, 0), await holeCentre(page, 1)];

@@ -184,6 +184,28 @@ async function fingerTaps(tab, name, what) {
         `${name}: ${what}: a tap between two holes plugs the nearer`,
         `holes 3 and 4: ${before.join(' ')} -> ${nearUpper.join(' ')} -> ${nearLower.join(' ')}`);
   results.push(`${name}: ${what}: the picture ${(scale * 640).toFixed(1)} CSS pixels wide`);
+  await keyboardUp(tab, name, what);
+}
+
+// The name prompt's text field focused, as the program asks for it at the prompt (the page's
+// own call: a won game would take much longer), and an on-screen keyboard taking 55 % of the
+// height: the picture keeps its size and its name line (rows 450 to 458) stays in view.
+async function keyboardUp(tab, name, what) {
+  const place = () => tab.evaluate(() => {
+    const rect = document.getElementById('kolorix-screen').getBoundingClientRect();
+    const view = window.visualViewport;
+    return {top: rect.top, width: rect.width, height: rect.height, visible: view.offsetTop + view.height};
+  });
+  const before = await place();
+  await tab.evaluate(() => KolorixPage.typing(true));
+  const viewport = tab.page.viewport();
+  await tab.page.setViewport({...viewport, height: Math.round(viewport.height * 0.45)});
+  await sleep(200);
+  const up = await place();
+  const line = [up.top + 450 * up.height / 480, up.top + 459 * up.height / 480];
+  check(up.width === before.width && line[0] >= 0 && line[1] <= up.visible,
+        `${name}: ${what}: with the on-screen keyboard up the picture keeps its size, the name line in view`,
+        `before ${JSON.stringify(before)}, with the keyboard ${JSON.stringify(up)}`);
 }
 
 async function mouseExact(tab, name) {

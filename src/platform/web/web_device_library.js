@@ -79,6 +79,10 @@ mergeInto(LibraryManager.library, {
       canvas.addEventListener('contextmenu', function(event) { event.preventDefault(); });
       window.addEventListener('keydown', function(event) { KolorixPage.onKey(event); });
       window.addEventListener('resize', function() { KolorixPage.layout(); });
+      // An on-screen keyboard may shrink only the visual viewport.
+      if (window.visualViewport) {
+        window.visualViewport.addEventListener('resize', function() { KolorixPage.layout(); });
+      }
       // Leaving the page is the window's close button: the program takes its regular end,
       // which saves the Hall of Fame, before the page goes.
       window.addEventListener('pagehide', function() {
@@ -234,6 +238,7 @@ mergeInto(LibraryManager.library, {
     typing: function(wanted) {
       var field = KolorixPage.field;
       KolorixPage.status.typing = wanted;
+      if (KolorixPage.canvas) KolorixPage.layout();
       if (!field) return;
       field.value = '';
       if (wanted) {
@@ -250,6 +255,10 @@ mergeInto(LibraryManager.library, {
     // pixels on its edges mix two colours. Never fewer device pixels than picture pixels: a
     // window smaller than that scrolls. Centred on a whole device pixel.
     wholeShare: 0.85,
+    // The box's height without an on-screen keyboard, and the picture row below the name
+    // prompt's line.
+    restingRoomY: 0,
+    nameLineBottom: 460,
 
     // The last picture shown (640 x 480 RGBA); for a fitted size the two picture pixels each
     // device column and row mixes, the picture scaled across (fitted width x 480) and the
@@ -274,6 +283,10 @@ mergeInto(LibraryManager.library, {
       var box = canvas.parentElement;
       var ratio = window.devicePixelRatio || 1;
       var roomX = box.clientWidth * ratio, roomY = box.clientHeight * ratio;
+      // A phone's on-screen keyboard, up for the name, takes room from below: the picture
+      // keeps the size it had without it and moves up so that the name line stays in view.
+      if (!KolorixPage.status.typing) KolorixPage.restingRoomY = roomY;
+      roomY = Math.max(roomY, KolorixPage.restingRoomY);
       var size = KolorixPage.fit(roomX, roomY);
       // The Hall of Fame file control sits in the bottom left corner, beside the picture or
       // below it; where the picture would leave room for it on neither side, it keeps a band
@@ -303,7 +316,14 @@ mergeInto(LibraryManager.library, {
       canvas.style.width = width / ratio + 'px';
       canvas.style.height = height / ratio + 'px';
       canvas.style.left = Math.max(0, Math.floor((roomX - width) / 2)) / ratio + 'px';
-      canvas.style.top = Math.max(0, Math.floor((roomY - height) / 2)) / ratio + 'px';
+      var top = Math.max(0, Math.floor((roomY - height) / 2));
+      if (KolorixPage.status.typing) {
+        var view = window.visualViewport;
+        var visible = (view ? view.offsetTop + view.height : window.innerHeight) * ratio;
+        var below = Math.ceil(KolorixPage.nameLineBottom * height / 480) + 8 * ratio;
+        top = Math.min(top, Math.floor(visible) - below);
+      }
+      canvas.style.top = top / ratio + 'px';
       // Browsers refuse cursor images above 128 pixels.
       var cursorScale = Math.min(6, Math.max(1, Math.round(width / ratio / 640)));
       if (cursorScale !== KolorixPage.cursorScale) {
