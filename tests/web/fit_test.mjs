@@ -50,11 +50,19 @@ async function toMainScreen(tab, press) {
   await tab.key('x');
   await waitIdle(tab);
   await press(await pagePoint(tab, kWeiter));
-  // The selected colour shown beside "Ausgesuchte Farbe:" is the main screen's.
+  // The selected colour shown beside "Ausgesuchte Farbe:" is the main screen's; then the
+  // game's announcement is written, and the board waits for input with nothing changing.
   await waitFor(tab, () => {
     const at = (445 * 640 + 480) * 4;
-    return window.kolorixStatus.idle && KolorixPage.picture[at + 2] === 170 && KolorixPage.picture[at] === 0;
+    return KolorixPage.picture[at + 2] === 170 && KolorixPage.picture[at] === 0;
   }, null, 'the main screen');
+  for (let frames = -1; ;) {
+    await waitIdle(tab);
+    const now = await tab.evaluate(() => window.kolorixStatus.frames);
+    if (now === frames) return;
+    frames = now;
+    await sleep(300);
+  }
 }
 
 const mouseClick = (tab) => async ([x, y]) => {

@@ -317,6 +317,8 @@ mergeInto(LibraryManager.library, {
       canvas.style.height = height / ratio + 'px';
       canvas.style.left = Math.max(0, Math.floor((roomX - width) / 2)) / ratio + 'px';
       var top = Math.max(0, Math.floor((roomY - height) / 2));
+      // Moved up, the picture reaches below the box: no scroll bar may take room from it.
+      box.style.overflow = KolorixPage.status.typing ? 'hidden' : '';
       if (KolorixPage.status.typing) {
         var view = window.visualViewport;
         var visible = (view ? view.offsetTop + view.height : window.innerHeight) * ratio;
