@@ -106,9 +106,9 @@ mergeInto(LibraryManager.library, {
       KolorixPage.sendPointer(buttons & KolorixPage.pressMask, event.clientX, event.clientY, false);
     },
 
-    // The buttons and position the game reads, the position in CSS pixels of the page; a
-    // finger's press reaches the nearest widget within a few millimetres (the program
-    // takes 96 CSS pixels an inch, as CSS defines them, and the page tells it device pixels).
+    // The buttons and position the game reads, the position in CSS pixels of the page. A
+    // finger's press reaches the nearest widget within a few millimetres: the program is told
+    // how many device pixels a millimetre has, from the 96 CSS pixels an inch CSS defines.
     cssPixelsPerMm: 96 / 25.4,
 
     sendPointer: function(buttons, clientX, clientY, finger) {
@@ -399,23 +399,23 @@ mergeInto(LibraryManager.library, {
                                 columns.to - columns.from, rows.to - rows.from);
     },
 
-    // Picture rows top to bottom - 1, device columns `columns`, into `across`.
+    // Picture rows top to bottom - 1, device columns `columns`, into `across`. Most mixes
+    // are of two equal pixels, which are copied whole.
     scaleAcross: function(top, bottom, columns) {
       var page = KolorixPage, source = page.picture, target = page.across;
+      var source32 = new Uint32Array(source.buffer), target32 = new Uint32Array(target.buffer);
       var first = page.columns.first, weight = page.columns.weight, width = first.length;
       for (var y = top; y < bottom; y++) {
         for (var x = columns.from; x < columns.to; x++) {
-          var a = (y * 640 + first[x]) * 4, to = (y * width + x) * 4, w = weight[x];
-          if (w === 0) {
-            target[to] = source[a];
-            target[to + 1] = source[a + 1];
-            target[to + 2] = source[a + 2];
-          } else {
-            target[to] = (source[a] * (256 - w) + source[a + 4] * w + 128) >> 8;
-            target[to + 1] = (source[a + 1] * (256 - w) + source[a + 5] * w + 128) >> 8;
-            target[to + 2] = (source[a + 2] * (256 - w) + source[a + 6] * w + 128) >> 8;
+          var a = y * 640 + first[x], to = y * width + x, w = weight[x];
+          if (w === 0 || source32[a] === source32[a + 1]) {
+            target32[to] = source32[a];
+            continue;
           }
-          target[to + 3] = 255;
+          var from = a * 4, into = to * 4;
+          for (var c = 0; c < 4; c++) {
+            target[into + c] = (source[from + c] * (256 - w) + source[from + 4 + c] * w + 128) >> 8;
+          }
         }
       }
     },
@@ -423,16 +423,23 @@ mergeInto(LibraryManager.library, {
     // The device rows `rows` of the scaled picture from `across`, device columns `columns`.
     scaleDown: function(rows, columns) {
       var page = KolorixPage, source = page.across, target = page.scaled.data;
+      var source32 = new Uint32Array(source.buffer), target32 = new Uint32Array(target.buffer);
       var first = page.rows.first, weight = page.rows.weight, width = page.columns.first.length;
-      var from = columns.from * 4, to = columns.to * 4;
       for (var y = rows.from; y < rows.to; y++) {
-        var a = first[y] * width * 4, b = a + width * 4, w = weight[y], at = y * width * 4;
+        var a = first[y] * width, b = a + width, w = weight[y], at = y * width;
         if (w === 0) {
-          target.set(source.subarray(a + from, a + to), at + from);
+          target32.set(source32.subarray(a + columns.from, a + columns.to), at + columns.from);
           continue;
         }
-        for (var i = from; i < to; i++) {
-          target[at + i] = (source[a + i] * (256 - w) + source[b + i] * w + 128) >> 8;
+        for (var x = columns.from; x < columns.to; x++) {
+          if (source32[a + x] === source32[b + x]) {
+            target32[at + x] = source32[a + x];
+            continue;
+          }
+          for (var c = 0; c < 4; c++) {
+            var i = (a + x) * 4 + c, j = (b + x) * 4 + c;
+            target[(at + x) * 4 + c] = (source[i] * (256 - w) + source[j] * w + 128) >> 8;
+          }
         }
       }
     },
