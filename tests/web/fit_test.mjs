@@ -4,6 +4,8 @@
 //   mixed device pixel on each of its edges;
 // - on a phone, upright and across, a tap 15 CSS pixels beside a hole plugs it, and a tap
 //   between two holes plugs the nearer one;
+//   and with the on-screen keyboard up for the name the picture keeps its size and shows the
+//   name line;
 // - a mouse click 15 CSS pixels beside a hole does nothing (the mouse keeps the exact areas).
 //   node fit_test.mjs --site build-web [--engines a,b]
 import {resolve} from 'node:path';
@@ -15,7 +17,7 @@ import {kRgb, kWeiter, sameRgb} from './game_reference.mjs';
 import {argument, check, finish, results, run} from './report.mjs';
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
-const kHoleZone = {left: 581, right: 599, top: [201, 241, 281, 321]};  // row 1's zones, bounds in
+const kZoneRight = 599;  // the last column of row 1's hole zones
 const kRowX = 590;
 const kHoleY = [210, 250, 290, 330];
 
@@ -148,7 +150,7 @@ async function lineWidths(browser, name, url) {
   return tab;
 }
 
-// A tap or click at `dx`, `dy` CSS pixels from the hole's zone edge; whether it plugged the hole.
+// A tap or click `dx`, `dy` CSS pixels from a picture point, once the game waits for input.
 async function pressBeside(tab, press, [x, y], dx, dy) {
   await waitIdle(tab);
   await press(await pagePoint(tab, [x, y], dx, dy));
@@ -176,7 +178,7 @@ async function fingerTaps(tab, name, what) {
   const empty = await holeColour(tab, 1);
   // 15 CSS pixels right of hole 2's zone; its centre row.
   const scale = await tab.evaluate(() => document.getElementById('kolorix-screen').getBoundingClientRect().width / 640);
-  await pressBeside(tab, tap, [kHoleZone.right, kHoleY[1]], 15, 0);
+  await pressBeside(tab, tap, [kZoneRight, kHoleY[1]], 15, 0);
   const plugged = await holeColour(tab, 1);
   check(sameRgb(plugged, kRgb[1]) && !sameRgb(empty, plugged),
         `${name}: ${what}: a tap 15 CSS pixels beside a hole plugs it`, `hole ${empty} -> ${plugged}`);
@@ -219,7 +221,7 @@ async function keyboardUp(tab, name, what) {
 async function mouseExact(tab, name) {
   const click = mouseClick(tab);
   const empty = await holeColour(tab, 1);
-  await pressBeside(tab, click, [kHoleZone.right, kHoleY[1]], 15, 0);
+  await pressBeside(tab, click, [kZoneRight, kHoleY[1]], 15, 0);
   const beside = await holeColour(tab, 1);
   await pressBeside(tab, click, [kRowX, kHoleY[1]], 0, 0);
   const on = await holeColour(tab, 1);
