@@ -15,8 +15,15 @@ MouseState Clamped(int buttons, int x, int y) {
 
 }  // namespace
 
-void InputModel::ButtonsChanged(std::uint64_t atMs, int buttons, int x, int y) {
-  live_ = Clamped(buttons, x, y);
+void InputModel::ButtonsChanged(std::uint64_t atMs, int buttons, int x, int y, double touchReach) {
+  if (live_.buttons == 0 && buttons != 0) {
+    const PicturePosition landed =
+        touchReach > 0 ? targets_.Land({x, y}, touchReach) : PicturePosition{x, y};
+    shiftX_ = landed.x - x;
+    shiftY_ = landed.y - y;
+  }
+  live_ = Clamped(buttons, x + shiftX_, y + shiftY_);
+  if (buttons == 0) shiftX_ = shiftY_ = 0;
   news_ = true;
   // A full queue keeps what it has; once it has been delivered, reads see the live state,
   // so a lost change never leaves a button stuck.
@@ -24,7 +31,7 @@ void InputModel::ButtonsChanged(std::uint64_t atMs, int buttons, int x, int y) {
 }
 
 void InputModel::Moved(int x, int y) {
-  const MouseState moved = Clamped(live_.buttons, x, y);
+  const MouseState moved = Clamped(live_.buttons, x + shiftX_, y + shiftY_);
   if (moved.x == live_.x && moved.y == live_.y) return;
   live_ = moved;
   // With no button held a move changes nothing the game does (a press brings its own

@@ -15,6 +15,9 @@
 // - A change that waited longer than kMaxAgeMs before the game read the mouse is dropped;
 //   so is every waiting change once the game tests keys twice without reading the mouse in
 //   between (it reads only keys, as in the name entry, and clicks there mean nothing).
+// - A finger's press (a reach above 0) that hits no widget lands on the nearest one within
+//   reach (touch_targets.h); until the finger is lifted its positions keep that shift, so
+//   the widget sees it held on itself.
 // - Keys are kept whole (a key without a character is 0 and its scan code) up to a limit.
 #pragma once
 
@@ -27,6 +30,7 @@
 #include <string_view>
 
 #include "platform/device.h"
+#include "platform/touch_targets.h"
 
 namespace platform {
 
@@ -37,8 +41,9 @@ class InputModel {
   static constexpr std::size_t kChangeLimit = 32;
   static constexpr std::size_t kKeyLimit = 256;
 
-  // Device side: raw events with the device time they happened at.
-  void ButtonsChanged(std::uint64_t atMs, int buttons, int x, int y);
+  // Device side: raw events with the device time they happened at. `touchReach`: for a
+  // finger, how many picture pixels it reaches; 0 for the mouse.
+  void ButtonsChanged(std::uint64_t atMs, int buttons, int x, int y, double touchReach = 0);
   void Moved(int x, int y);
   // One whole key (one byte, or 0 and a scan code). False when the buffer has no room for
   // all of it; nothing of it is kept then.
@@ -49,6 +54,8 @@ class InputModel {
   bool KeyTest();          // whether a key waits; counts as the game testing keys
   std::uint8_t TakeKey();  // the next byte; 0 when none waits
   void PlacePointer(int x, int y);
+  // A widget tests the pointer against `area` (see touch_targets.h).
+  void NoteTarget(const TargetArea& area) { targets_.NoteArea(area); }
 
   // Pacing: while a change waits or is held the device must not sleep.
   bool Delivering(std::uint64_t nowMs) const;
@@ -71,6 +78,10 @@ class InputModel {
   void DropChanges();
 
   MouseState live_;
+  TouchTargets targets_;
+  // The shift of a finger's positions while it is down.
+  int shiftX_ = 0;
+  int shiftY_ = 0;
   std::deque<Change> changes_;
   std::optional<MouseState> held_;
   std::uint64_t heldSinceMs_ = 0;

@@ -111,6 +111,10 @@ MouseState ReadMouse() {
   return Input().ReadMouse(device.Milliseconds());
 }
 
+void NoteTarget(int left, int top, int right, int bottom) {
+  Input().NoteTarget(TargetArea{left, top, right, bottom});
+}
+
 void SetMousePosition(int x, int y) {
   x = std::clamp(x, 0, 639);
   y = std::clamp(y, 0, 479);

@@ -32,6 +32,9 @@ void ShowPointer();
 void HidePointer();  // hides nest: shows only when as many shows as hides have come
 bool PointerShown();
 MouseState ReadMouse();
+// A widget is about to test the pointer against these picture pixels (bounds included): a
+// finger's press that misses every widget lands on the nearest within its reach.
+void NoteTarget(int left, int top, int right, int bottom);
 void SetMousePosition(int x, int y);
 
 // Keyboard. Two key tests without a mouse read between them mean the game reads only keys

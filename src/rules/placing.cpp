@@ -19,6 +19,9 @@ bool InHoleZone(const platform::MouseState& mouse, std::int16_t rowX, int holeY)
 }  // namespace
 
 void PlacePeg(std::int16_t selectedColour, board::Combination& guess, std::int16_t rowX) {
+  // Noted here only, once a pass: RemovePeg tests the same zones.
+  for (const int holeY : board::kHoleY)
+    platform::NoteTarget(rowX - 9, holeY - 9, rowX + 9, holeY + 9);
   if ((platform::ReadMouse().buttons & kLeftButton) == 0) return;
   const platform::MouseState mouse = platform::ReadMouse();
   platform::HidePointer();

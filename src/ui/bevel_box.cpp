@@ -80,6 +80,7 @@ void SoundClick(int hertz) {
 }
 
 bool PressStarts(const platform::MouseState& mouse, const BoxArea& a) {
+  platform::NoteTarget(a.x + 1, a.y + 1, a.x + a.width - 1, a.y + a.height - 1);
   return (mouse.buttons & kLeftButton) != 0 && a.x < mouse.x && mouse.x < a.x + a.width &&
          a.y < mouse.y && mouse.y < a.y + a.height;
 }

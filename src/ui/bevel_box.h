@@ -24,7 +24,8 @@ void DrawPressedBox(const BoxArea& box, int fillColour, int hertz,
 
 void SoundClick(int hertz);
 
-// A press starts strictly inside the box with the left button down...
+// A press starts strictly inside the box with the left button down (the inside is noted as
+// a target for a finger's press)...
 bool PressStarts(const platform::MouseState& mouse, const BoxArea& hitArea);
 // ...and goes on, polling the mouse, while the left button stays down on the box or its edge.
 void WaitWhileHeld(const BoxArea& holdArea);

@@ -446,7 +446,26 @@ function devicePixelsOf(pixel, pixels, count) {
   return [first(pixel), first(pixel + 1) - 1];
 }
 
-// Every device pixel of the picture on the screen against the picture pixel at its centre.
+// Whether every channel of `rgb` lies between the least and the most of the picture pixels
+// around (x, y): a fitted size mixes a picture pixel with its neighbour at their edge.
+function betweenNeighbours(picture, x, y, rgb) {
+  for (let c = 0; c < 3; c++) {
+    let least = 255, most = 0;
+    for (let dy = -1; dy <= 1; dy++) {
+      for (let dx = -1; dx <= 1; dx++) {
+        const at = (Math.min(479, Math.max(0, y + dy)) * 640 + Math.min(639, Math.max(0, x + dx))) * 3 + c;
+        least = Math.min(least, picture.rgb[at]);
+        most = Math.max(most, picture.rgb[at]);
+      }
+    }
+    if (rgb[c] < least || rgb[c] > most) return false;
+  }
+  return true;
+}
+
+// Every device pixel of the picture on the screen against the picture pixel at its centre:
+// at a whole factor that pixel exactly, at a fitted size it or a mix with a neighbour
+// (fit_test.mjs measures the widths).
 function wrongDevicePixels(shot, expected, left, top, across, down) {
   let wrong = 0, first = '';
   for (let y = 0; y < down; y++) {
@@ -455,7 +474,9 @@ function wrongDevicePixels(shot, expected, left, top, across, down) {
       const pictureX = Math.floor((x + 0.5) * 640 / across);
       const shown = ((top + y) * shot.width + left + x) * 3;
       const wanted = (pictureY * 640 + pictureX) * 3;
-      if (shot.rgb.compare(expected.rgb, wanted, wanted + 3, shown, shown + 3) !== 0 && wrong++ === 0) {
+      const exact = across % 640 === 0 ||
+                    !betweenNeighbours(expected, pictureX, pictureY, shot.rgb.subarray(shown, shown + 3));
+      if (exact && shot.rgb.compare(expected.rgb, wanted, wanted + 3, shown, shown + 3) !== 0 && wrong++ === 0) {
         first = `device pixel ${x}, ${y}`;
       }
     }
@@ -464,7 +485,7 @@ function wrongDevicePixels(shot, expected, left, top, across, down) {
 }
 
 // The picture at window sizes of laptops, scaled desktops and phones: as large as the window
-// allows, every picture pixel a solid block of whole device pixels, and the pointer's device
+// allows, at a whole factor every picture pixel a solid block of whole device pixels, and the pointer's device
 // pixel taken as the picture pixel shown there, at a hole's zone edges.
 async function scaling(browser, name, url, game) {
   const expected = readPng(join(game.reference, 'intro.png'));
@@ -485,7 +506,7 @@ async function scaling(browser, name, url, game) {
     results.push(`${what}: picture ${across} x ${down} device pixels, ${(fill * 100).toFixed(1)} % of the window`);
     check(shot.width === Math.round(width * ratio) && wrong === 0 && fill >= 0.85 && across >= 640 &&
               Math.abs(2 * left + across - width * ratio) <= 1 && Math.abs(2 * top + down - height * ratio) <= 1,
-          `${what}: the picture fills the window, centred, every picture pixel a solid block`,
+          `${what}: the picture fills the window, centred, its pixels as scaled`,
           `screen ${shot.width} wide, ${wrong} device pixels wrong, the first at ${first}; fill ${fill}`);
 
     // On the main screen: a colour, then at hole 1 the device pixels just outside and just
@@ -520,7 +541,12 @@ async function scaling(browser, name, url, game) {
       await tab.close();
       continue;
     }
-    const hit = (index) => press(...points[index]);
+    // The mouse, also on the phone: a finger reaches the nearest hole (fit_test.mjs).
+    const hit = async (index) => {
+      await waitIdle(tab);
+      await pressAt(tab, person, ...points[index]);
+      await waitIdle(tab);
+    };
     const empty = [await holeCentre(tab, 0), await holeCentre(tab, 1)];
     await hit(0);
     await hit(1);

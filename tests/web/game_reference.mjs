@@ -189,28 +189,16 @@ export function sameRgb(a, b) {
 // The picture the canvas shows, 640 x 480 RGBA, whatever its scale: at a fitted size the
 // canvas has a pixel per device pixel, and each picture pixel is read at its first one.
 // kolorixPixel reads the RGB of one picture pixel the same way.
+// The picture shown: at a whole factor the canvas holds it pixel for pixel (the browser
+// scales it); at a fitted size the canvas mixes neighbouring pixels at their edges, and the
+// picture is read as the page was given it (fit_test.mjs checks the scaling).
 export function pictureReader() {
-  const first = (pixel, pixels, count) => Math.ceil(pixel * count / pixels - 0.5);
-  window.kolorixPixel = (x, y) => {
-    const canvas = document.getElementById('kolorix-screen');
-    const at = [first(x, 640, canvas.width), first(y, 480, canvas.height)];
-    return Array.from(canvas.getContext('2d').getImageData(...at, 1, 1).data.slice(0, 3));
-  };
   window.kolorixPicture = () => {
     const canvas = document.getElementById('kolorix-screen');
-    const width = canvas.width, height = canvas.height;
-    const data = canvas.getContext('2d').getImageData(0, 0, width, height).data;
-    if (width === 640 && height === 480) return data;
-    const picture = new Uint8ClampedArray(640 * 480 * 4);
-    for (let y = 0; y < 480; y++) {
-      const row = first(y, 480, height) * width;
-      for (let x = 0; x < 640; x++) {
-        const at = (row + first(x, 640, width)) * 4;
-        picture.set(data.subarray(at, at + 4), (y * 640 + x) * 4);
-      }
-    }
-    return picture;
+    if (canvas.width !== 640) return window.KolorixPage.picture.slice();
+    return canvas.getContext('2d').getImageData(0, 0, 640, 480).data;
   };
+  window.kolorixPixel = (x, y) => Array.from(window.kolorixPicture().slice((y * 640 + x) * 4, (y * 640 + x) * 4 + 3));
 }
 
 // Records every square wave the page starts, with its frequency and audio-clock times.

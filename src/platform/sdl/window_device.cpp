@@ -314,7 +314,9 @@ void WindowDevice::HandleButton(const SDL_MouseButtonEvent& button) {
   mouse_.y = p.y;
   bool down = button.type == SDL_MOUSEBUTTONDOWN;
   mouse_.buttons = down ? (mouse_.buttons | bit) : (mouse_.buttons & ~bit);
-  Input().ButtonsChanged(Milliseconds(), mouse_.buttons, p.x, p.y);
+  // SDL reports a finger on a touch screen as the mouse, marked by its id.
+  const double reach = button.which == SDL_TOUCH_MOUSEID ? TouchReach() : 0;
+  Input().ButtonsChanged(Milliseconds(), mouse_.buttons, p.x, p.y, reach);
   if (down) {
     Trace("press " + std::to_string(bit) + ' ' + std::to_string(p.x) + ' ' + std::to_string(p.y));
   }
@@ -363,6 +365,18 @@ Size WindowDevice::OutputSize() const {
   Size size;
   if (window_ != nullptr) SDL_GetWindowSizeInPixels(window_, &size.width, &size.height);
   return size;
+}
+
+double WindowDevice::TouchReach() const {
+  double pixelsPerMm = kCssPixelsPerMm;
+  float dotsPerInch = 0;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display >= 0 && SDL_GetDisplayDPI(display, &dotsPerInch, nullptr, nullptr) == 0 &&
+      dotsPerInch > 0) {
+    pixelsPerMm = dotsPerInch / 25.4;
+  }
+  const Rect picture = PictureRect(OutputSize());
+  return picture.width > 0 ? kTouchReachMm * pixelsPerMm * kScreenWidth / picture.width : 0;
 }
 
 Point WindowDevice::ToPicture(int windowX, int windowY) const {

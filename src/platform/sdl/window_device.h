@@ -65,6 +65,8 @@ class WindowDevice final : public Device {
   void ToggleFullScreen();
   Size WindowSize() const;
   Size OutputSize() const;
+  // How many picture pixels a finger's press reaches on this display.
+  double TouchReach() const;
   Point ToPicture(int windowX, int windowY) const;
 
   bool PresentWanted() const;

@@ -40,15 +40,17 @@ WebDevice* WebDevice::Active() {
   return activeDevice;
 }
 
-void WebDevice::OnPointer(int buttons, double x, double y, double width, double height) {
+void WebDevice::OnPointer(int buttons, double x, double y, double width, double height,
+                          double pixelsPerMm) {
   PicturePoint point = CanvasToPicture(x, y, width, height);
+  const double reach = width > 0 ? kTouchReachMm * pixelsPerMm * kScreenWidth / width : 0;
   buttons &= 7;
   if (buttons == buttons_) {
     Input().Moved(point.x, point.y);
     return;
   }
   buttons_ = buttons;
-  Input().ButtonsChanged(Milliseconds(), buttons, point.x, point.y);
+  Input().ButtonsChanged(Milliseconds(), buttons, point.x, point.y, reach);
 }
 
 bool WebDevice::OnKey(const std::string& key, bool shortcut) {
@@ -191,9 +193,9 @@ void WebDevice::FilesChanged() {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void kolorix_web_pointer(int buttons, double x, double y, double width,
-                                              double height) {
+                                              double height, double pixelsPerMm) {
   if (auto* device = platform::web::WebDevice::Active()) {
-    device->OnPointer(buttons, x, y, width, height);
+    device->OnPointer(buttons, x, y, width, height, pixelsPerMm);
   }
 }
 

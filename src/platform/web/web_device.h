@@ -24,8 +24,9 @@ class WebDevice final : public Device {
   // The device the page's event handlers deliver to; null while none is installed.
   static WebDevice* Active();
 
-  // Input from the page. Buttons in the device contract's bits (which are the DOM's).
-  void OnPointer(int buttons, double x, double y, double width, double height);
+  // Input from the page. Buttons in the device contract's bits (which are the DOM's);
+  // positions and sizes in device pixels; `pixelsPerMm` of them for a finger, 0 for a mouse.
+  void OnPointer(int buttons, double x, double y, double width, double height, double pixelsPerMm);
   // Whether the key meant something to the game (the page then keeps it from the browser).
   bool OnKey(const std::string& key, bool shortcut);
   void OnQuit();

@@ -79,6 +79,10 @@ mergeInto(LibraryManager.library, {
       canvas.addEventListener('contextmenu', function(event) { event.preventDefault(); });
       window.addEventListener('keydown', function(event) { KolorixPage.onKey(event); });
       window.addEventListener('resize', function() { KolorixPage.layout(); });
+      // An on-screen keyboard may shrink only the visual viewport.
+      if (window.visualViewport) {
+        window.visualViewport.addEventListener('resize', function() { KolorixPage.layout(); });
+      }
       // Leaving the page is the window's close button: the program takes its regular end,
       // which saves the Hall of Fame, before the page goes.
       window.addEventListener('pagehide', function() {
@@ -99,11 +103,15 @@ mergeInto(LibraryManager.library, {
       if (event.target === canvas) KolorixPage.pressMask |= fresh;
       KolorixPage.lastButtons = buttons;
       KolorixPage.pressMask &= buttons;
-      KolorixPage.sendPointer(buttons & KolorixPage.pressMask, event.clientX, event.clientY);
+      KolorixPage.sendPointer(buttons & KolorixPage.pressMask, event.clientX, event.clientY, false);
     },
 
-    // The buttons and position the game reads, the position in CSS pixels of the page.
-    sendPointer: function(buttons, clientX, clientY) {
+    // The buttons and position the game reads, the position in CSS pixels of the page. A
+    // finger's press reaches the nearest widget within a few millimetres: the program is told
+    // how many device pixels a millimetre has, from the 96 CSS pixels an inch CSS defines.
+    cssPixelsPerMm: 96 / 25.4,
+
+    sendPointer: function(buttons, clientX, clientY, finger) {
       var canvas = KolorixPage.canvas;
       var before = KolorixPage.sentButtons;
       KolorixPage.sentButtons = buttons;
@@ -116,7 +124,8 @@ mergeInto(LibraryManager.library, {
       var x = Math.floor((clientX - rect.left) * ratio + 1e-6) + 0.5;
       var y = Math.floor((clientY - rect.top) * ratio + 1e-6) + 0.5;
       Module['_kolorix_web_pointer'](buttons, x, y, Math.round(rect.width * ratio),
-                                     Math.round(rect.height * ratio));
+                                     Math.round(rect.height * ratio),
+                                     finger ? KolorixPage.cssPixelsPerMm * ratio : 0);
       // A move matters at once only while a button is held (a press that slides off).
       if (buttons !== before || before !== 0) KolorixPage.wake(false);
     },
@@ -138,10 +147,10 @@ mergeInto(LibraryManager.library, {
         touch.timer = setTimeout(function() {
           if (KolorixPage.touch !== touch || touch.buttons) return;
           touch.buttons = 2;
-          KolorixPage.sendPointer(2, touch.x, touch.y);
+          KolorixPage.sendPointer(2, touch.x, touch.y, true);
         }, KolorixPage.longPressMs);
         KolorixPage.touch = touch;
-        KolorixPage.sendPointer(0, event.clientX, event.clientY);
+        KolorixPage.sendPointer(0, event.clientX, event.clientY, true);
         return;
       }
       if (!touch) return;
@@ -150,9 +159,9 @@ mergeInto(LibraryManager.library, {
         if (!touch.buttons && moved > KolorixPage.touchSlop) {
           clearTimeout(touch.timer);
           touch.buttons = 1;
-          KolorixPage.sendPointer(1, touch.x, touch.y);
+          KolorixPage.sendPointer(1, touch.x, touch.y, true);
         }
-        if (touch.buttons) KolorixPage.sendPointer(touch.buttons, event.clientX, event.clientY);
+        if (touch.buttons) KolorixPage.sendPointer(touch.buttons, event.clientX, event.clientY, true);
         return;
       }
       // Up or cancelled. A tap is pressed and let go in one go; the device keeps the press
@@ -160,9 +169,9 @@ mergeInto(LibraryManager.library, {
       clearTimeout(touch.timer);
       KolorixPage.touch = null;
       if (!touch.buttons && event.type === 'pointerup') {
-        KolorixPage.sendPointer(1, touch.x, touch.y);
+        KolorixPage.sendPointer(1, touch.x, touch.y, true);
       }
-      KolorixPage.sendPointer(0, event.clientX, event.clientY);
+      KolorixPage.sendPointer(0, event.clientX, event.clientY, true);
     },
 
     onKey: function(event) {
@@ -229,6 +238,7 @@ mergeInto(LibraryManager.library, {
     typing: function(wanted) {
       var field = KolorixPage.field;
       KolorixPage.status.typing = wanted;
+      if (KolorixPage.canvas) KolorixPage.layout();
       if (!field) return;
       field.value = '';
       if (wanted) {
@@ -239,17 +249,24 @@ mergeInto(LibraryManager.library, {
     },
 
     // The picture as large as the window allows, in whole device pixels: a whole factor
-    // when that fills most of the window, otherwise the fitted size, at which every picture
-    // pixel still covers whole device pixels (one more for some, spread evenly). Never fewer
-    // device pixels than picture pixels: a window smaller than that scrolls. Centred on a
-    // whole device pixel.
+    // when that fills most of the window, otherwise the fitted size, drawn "sharp bilinear":
+    // as if scaled up by the next whole factor without smoothing and then down to the fitted
+    // size with linear filtering, so every picture pixel keeps one width and only the device
+    // pixels on its edges mix two colours. Never fewer device pixels than picture pixels: a
+    // window smaller than that scrolls. Centred on a whole device pixel.
     wholeShare: 0.85,
+    // The box's height without an on-screen keyboard, and the picture row below the name
+    // prompt's line.
+    restingRoomY: 0,
+    nameLineBottom: 460,
 
-    // The last picture shown (640 x 480 RGBA), and for a fitted size the picture pixel of
-    // every device column and row.
+    // The last picture shown (640 x 480 RGBA); for a fitted size the two picture pixels each
+    // device column and row mixes, the picture scaled across (fitted width x 480) and the
+    // scaled picture.
     picture: null,
     columns: null,
     rows: null,
+    across: null,
     scaled: null,
 
     // The picture's scale and size in device pixels for a room of that many device pixels.
@@ -266,6 +283,10 @@ mergeInto(LibraryManager.library, {
       var box = canvas.parentElement;
       var ratio = window.devicePixelRatio || 1;
       var roomX = box.clientWidth * ratio, roomY = box.clientHeight * ratio;
+      // A phone's on-screen keyboard, up for the name, takes room from below: the picture
+      // keeps the size it had without it and moves up so that the name line stays in view.
+      if (!KolorixPage.status.typing) KolorixPage.restingRoomY = roomY;
+      roomY = Math.max(roomY, KolorixPage.restingRoomY);
       var size = KolorixPage.fit(roomX, roomY);
       // The Hall of Fame file control sits in the bottom left corner, beside the picture or
       // below it; where the picture would leave room for it on neither side, it keeps a band
@@ -286,14 +307,25 @@ mergeInto(LibraryManager.library, {
       if (canvas.width !== backingX || canvas.height !== backingY) {
         canvas.width = backingX;
         canvas.height = backingY;
-        KolorixPage.columns = fitted ? KolorixPage.samples(width, 640) : null;
-        KolorixPage.rows = fitted ? KolorixPage.samples(height, 480) : null;
-        KolorixPage.draw();
+        KolorixPage.columns = fitted ? KolorixPage.taps(width, 640) : null;
+        KolorixPage.rows = fitted ? KolorixPage.taps(height, 480) : null;
+        KolorixPage.across = fitted ? new Uint8ClampedArray(width * 480 * 4) : null;
+        KolorixPage.scaled = fitted ? KolorixPage.context.createImageData(width, height) : null;
+        KolorixPage.draw(KolorixPage.whole);
       }
       canvas.style.width = width / ratio + 'px';
       canvas.style.height = height / ratio + 'px';
       canvas.style.left = Math.max(0, Math.floor((roomX - width) / 2)) / ratio + 'px';
-      canvas.style.top = Math.max(0, Math.floor((roomY - height) / 2)) / ratio + 'px';
+      var top = Math.max(0, Math.floor((roomY - height) / 2));
+      // Moved up, the picture reaches below the box: no scroll bar may take room from it.
+      box.style.overflow = KolorixPage.status.typing ? 'hidden' : '';
+      if (KolorixPage.status.typing) {
+        var view = window.visualViewport;
+        var visible = (view ? view.offsetTop + view.height : window.innerHeight) * ratio;
+        var below = Math.ceil(KolorixPage.nameLineBottom * height / 480) + 8 * ratio;
+        top = Math.min(top, Math.floor(visible) - below);
+      }
+      canvas.style.top = top / ratio + 'px';
       // Browsers refuse cursor images above 128 pixels.
       var cursorScale = Math.min(6, Math.max(1, Math.round(width / ratio / 640)));
       if (cursorScale !== KolorixPage.cursorScale) {
@@ -303,37 +335,113 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    // The picture pixel at the centre of each of `count` device pixels across `pixels`.
-    samples: function(count, pixels) {
-      var map = new Int32Array(count);
-      for (var i = 0; i < count; i++) map[i] = Math.floor((i + 0.5) * pixels / count);
-      return map;
+    // For each of `count` device pixels across `pixels` picture pixels: the first picture pixel
+    // it shows and the weight (of 256) of the next one. The device pixel's centre is sampled
+    // linearly in the picture scaled up by the next whole factor, where only the last and
+    // first copy of two neighbouring picture pixels mix.
+    taps: function(count, pixels) {
+      var factor = Math.ceil(count / pixels);
+      var first = new Int32Array(count), weight = new Int32Array(count);
+      for (var i = 0; i < count; i++) {
+        var at = Math.max(0, (i + 0.5) * pixels * factor / count - 0.5);
+        var copy = Math.floor(at);
+        var pixel = Math.floor(copy / factor);
+        first[i] = pixel;
+        var mixed = (copy + 1) % factor === 0 && pixel + 1 < pixels;
+        weight[i] = mixed ? Math.round((at - copy) * 256) : 0;
+      }
+      return {first: first, weight: weight};
     },
 
-    draw: function() {
+    whole: {left: 0, top: 0, right: 640, bottom: 480},
+
+    // The part of `next` (a picture) that differs from the picture shown, or null.
+    changedArea: function(next) {
+      var before = new Uint32Array(KolorixPage.picture.buffer);
+      var after = new Uint32Array(next.buffer, next.byteOffset, 640 * 480);
+      var area = null;
+      for (var y = 0; y < 480; y++) {
+        var at = y * 640, left = 0, right = 640;
+        while (left < 640 && before[at + left] === after[at + left]) left++;
+        if (left === 640) continue;
+        while (before[at + right - 1] === after[at + right - 1]) right--;
+        if (!area) area = {left: left, top: y, right: right, bottom: y + 1};
+        area.left = Math.min(area.left, left);
+        area.right = Math.max(area.right, right);
+        area.bottom = y + 1;
+      }
+      return area;
+    },
+
+    // The device pixels (from, to) that show any of picture pixels from to to - 1.
+    span: function(taps, from, to) {
+      var first = taps.first, count = first.length, start = 0, end = count;
+      while (start < count && first[start] + (taps.weight[start] ? 1 : 0) < from) start++;
+      while (end > start && first[end - 1] >= to) end--;
+      return {from: start, to: end};
+    },
+
+    // Draws the part `area` of the picture (in picture pixels) on the canvas.
+    draw: function(area) {
       var page = KolorixPage;
       if (!page.context) return;
+      var width = area.right - area.left, height = area.bottom - area.top;
       if (!page.columns) {
-        page.context.putImageData(new ImageData(page.picture, 640, 480), 0, 0);
+        page.context.putImageData(new ImageData(page.picture, 640, 480), 0, 0, area.left, area.top,
+                                  width, height);
         return;
       }
-      var width = page.columns.length, height = page.rows.length;
-      if (!page.scaled || page.scaled.width !== width || page.scaled.height !== height) {
-        page.scaled = page.context.createImageData(width, height);
+      var columns = page.span(page.columns, area.left, area.right);
+      var rows = page.span(page.rows, area.top, area.bottom);
+      page.scaleAcross(area.top, area.bottom, columns);
+      page.scaleDown(rows, columns);
+      page.context.putImageData(page.scaled, 0, 0, columns.from, rows.from,
+                                columns.to - columns.from, rows.to - rows.from);
+    },
+
+    // Picture rows top to bottom - 1, device columns `columns`, into `across`. Most mixes
+    // are of two equal pixels, which are copied whole.
+    scaleAcross: function(top, bottom, columns) {
+      var page = KolorixPage, source = page.picture, target = page.across;
+      var source32 = new Uint32Array(source.buffer), target32 = new Uint32Array(target.buffer);
+      var first = page.columns.first, weight = page.columns.weight, width = first.length;
+      for (var y = top; y < bottom; y++) {
+        for (var x = columns.from; x < columns.to; x++) {
+          var a = y * 640 + first[x], to = y * width + x, w = weight[x];
+          if (w === 0 || source32[a] === source32[a + 1]) {
+            target32[to] = source32[a];
+            continue;
+          }
+          var from = a * 4, into = to * 4;
+          for (var c = 0; c < 4; c++) {
+            target[into + c] = (source[from + c] * (256 - w) + source[from + 4 + c] * w + 128) >> 8;
+          }
+        }
       }
-      var image = page.scaled;
-      var source = new Uint32Array(page.picture.buffer);
-      var target = new Uint32Array(image.data.buffer);
-      for (var y = 0; y < height; y++) {
-        var at = y * width;
-        if (y > 0 && page.rows[y] === page.rows[y - 1]) {
-          target.copyWithin(at, at - width, at);
+    },
+
+    // The device rows `rows` of the scaled picture from `across`, device columns `columns`.
+    scaleDown: function(rows, columns) {
+      var page = KolorixPage, source = page.across, target = page.scaled.data;
+      var source32 = new Uint32Array(source.buffer), target32 = new Uint32Array(target.buffer);
+      var first = page.rows.first, weight = page.rows.weight, width = page.columns.first.length;
+      for (var y = rows.from; y < rows.to; y++) {
+        var a = first[y] * width, b = a + width, w = weight[y], at = y * width;
+        if (w === 0) {
+          target32.set(source32.subarray(a + columns.from, a + columns.to), at + columns.from);
           continue;
         }
-        var line = page.rows[y] * 640;
-        for (var x = 0; x < width; x++) target[at + x] = source[line + page.columns[x]];
+        for (var x = columns.from; x < columns.to; x++) {
+          if (source32[a + x] === source32[b + x]) {
+            target32[at + x] = source32[a + x];
+            continue;
+          }
+          for (var c = 0; c < 4; c++) {
+            var i = (a + x) * 4 + c, j = (b + x) * 4 + c;
+            target[(at + x) * 4 + c] = (source[i] * (256 - w) + source[j] * w + 128) >> 8;
+          }
+        }
       }
-      page.context.putImageData(image, 0, 0);
     },
 
     arrowCursor: function(scale) {
@@ -859,8 +967,10 @@ mergeInto(LibraryManager.library, {
   kolorix_web_present__deps: ['$KolorixPage'],
   kolorix_web_present: function(rgba) {
     var page = KolorixPage;
-    page.picture.set(HEAPU8.subarray(rgba, rgba + page.picture.length));
-    page.draw();
+    var next = HEAPU8.subarray(rgba, rgba + page.picture.length);
+    var area = page.changedArea(next);
+    page.picture.set(next);
+    if (area) page.draw(area);
     if (page.status.firstFrameMs === null) page.status.firstFrameMs = performance.now();
     page.status.frames++;
   },
