@@ -375,7 +375,7 @@ double WindowDevice::TouchReach() const {
       dotsPerInch > 0) {
     pixelsPerMm = dotsPerInch / 25.4;
   }
-  const Rect picture = PictureRect(OutputSize());
+  const Rect picture = PictureRect(OutputSize(), scaling_);
   return picture.width > 0 ? kTouchReachMm * pixelsPerMm * kScreenWidth / picture.width : 0;
 }
 
