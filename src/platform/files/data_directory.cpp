@@ -1,4 +1,4 @@
-#include "platform/data_directory.h"
+#include "platform/files/data_directory.h"
 
 #include <stdlib.h>
 #include <unistd.h>
