@@ -42,10 +42,10 @@
 #include "platform/headless/headless_device.h"
 #include "platform/input.h"
 #include "platform/services.h"
+#include "screen_text.h"
 #include "shell/program.h"
 #include "support/failing_files.h"
 #include "support/scratch_directory.h"
-#include "support/screen_text.h"
 #include "support/scripted_game.h"
 #include "support/users.h"
 

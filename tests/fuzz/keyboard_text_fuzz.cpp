@@ -18,7 +18,7 @@
 #include "platform/sdl/key_mapping.h"
 #include "rules/end_of_game_name.h"
 #include "rules/end_of_game_texts.h"
-#include "support/screen_text.h"
+#include "screen_text.h"
 
 namespace {
 

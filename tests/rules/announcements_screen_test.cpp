@@ -7,8 +7,8 @@
 #include "platform/graphics/graphics.h"
 #include "rules/announcement_lines.h"
 #include "rules/announcements.h"
+#include "screen_text.h"
 #include "support/headless_fixture.h"
-#include "support/screen_text.h"
 #include "ui/buttons.h"
 #include "ui/frames.h"
 

@@ -16,9 +16,9 @@
 #include "rules/end_of_game.h"
 #include "rules/end_of_game_name.h"
 #include "rules/scoring.h"
+#include "screen_text.h"
 #include "support/headless_fixture.h"
 #include "support/scratch_directory.h"
-#include "support/screen_text.h"
 #include "ui/buttons.h"
 #include "ui/frames.h"
 

@@ -13,8 +13,8 @@
 #include "rules/end_of_game_texts.h"
 #include "rules/guess_check.h"
 #include "rules/scoring.h"
+#include "screen_text.h"
 #include "support/headless_fixture.h"
-#include "support/screen_text.h"
 #include "ui/frames.h"
 #include "ui/pegs.h"
 

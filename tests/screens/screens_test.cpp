@@ -6,8 +6,8 @@
 
 #include "platform/graphics/cp437.h"
 #include "platform/graphics/graphics.h"
+#include "screen_text.h"
 #include "support/headless_fixture.h"
-#include "support/screen_text.h"
 #include "ui/frames.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include "board/game_state.h"
 #include "platform/graphics/cp437.h"
 #include "platform/graphics/graphics.h"
+#include "screen_text.h"
 #include "support/headless_fixture.h"
 #include "support/scratch_directory.h"
-#include "support/screen_text.h"
 
 namespace {
 

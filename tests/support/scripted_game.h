@@ -19,8 +19,8 @@
 #include "platform/graphics/graphics.h"
 #include "platform/headless/headless_device.h"
 #include "platform/input.h"
+#include "screen_text.h"
 #include "shell/program.h"
-#include "support/screen_text.h"
 
 namespace testsupport {
 

@@ -17,8 +17,8 @@ import {gzipSync} from 'node:zlib';
 
 import {chromium} from 'playwright-core';
 
-import {packSite} from '../../tools/web/pack_site.mjs';
-import {serve} from '../../tools/web/serve.mjs';
+import {packSite} from '../../apps/web/pack_site.mjs';
+import {serve} from '../../apps/web/serve.mjs';
 
 import {canvasDifference, cp437Name, firstGameReference, guessClicks, kEnde, kFames, kFamesOk,
         kHiddenY, kHoleY, kNeu, kOk, kPageTime, kPegColours, kPlayerName, kRgb, kWeiter,
@@ -753,7 +753,7 @@ async function newBuild(browser, site, reference, problems) {
       const oldCaches = Object.keys(await cachedFiles(page));
       const marker = `/* build ${Date.now()} */`;
       appendFileSync(join(copy, 'kolorix.css'), `${marker}\n`);
-      packSite(copy, new URL('../../tools/web/service_worker.js', import.meta.url).pathname);
+      packSite(copy, new URL('../../apps/web/service_worker.js', import.meta.url).pathname);
       await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
       const offer = page.locator('#kolorix-update');
       await offer.waitFor({state: 'visible', timeout: 20000});

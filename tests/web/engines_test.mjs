@@ -11,8 +11,8 @@ import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs'
 import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
 
-import {packSite} from '../../tools/web/pack_site.mjs';
-import {serve} from '../../tools/web/serve.mjs';
+import {packSite} from '../../apps/web/pack_site.mjs';
+import {serve} from '../../apps/web/serve.mjs';
 
 import {launchEngine} from './engines.mjs';
 import {canvasDifference, cp437Name, firstGameReference, guessClicks, kFames, kHiddenY, kNeu,
@@ -53,7 +53,7 @@ function preparedSite(site) {
   const page = readFileSync(join(copy, 'index.html'), 'utf8');
   writeFileSync(join(copy, 'index.html'), page.replace('<meta charset="utf-8">',
                                                        '<meta charset="utf-8">\n<script src="test-prelude.js"></script>'));
-  packSite(copy, new URL('../../tools/web/service_worker.js', import.meta.url).pathname);
+  packSite(copy, new URL('../../apps/web/service_worker.js', import.meta.url).pathname);
   return copy;
 }
 

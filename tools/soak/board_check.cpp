@@ -8,7 +8,7 @@
 #include "board/geometry.h"
 #include "platform/graphics/graphics.h"
 #include "rules/guess_check.h"
-#include "support/screen_text.h"
+#include "screen_text.h"
 
 namespace soak {
 namespace {

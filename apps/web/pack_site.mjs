@@ -1,7 +1,7 @@
 // Finishes the built web page folder for serving: writes the service worker with this build's
 // version and list of files, and puts a gzip and a brotli copy beside every file that
 // compresses, so that a server sends them without compressing on each request.
-//   node tools/web/pack_site.mjs SITE_FOLDER WORKER_TEMPLATE
+//   node apps/web/pack_site.mjs SITE_FOLDER WORKER_TEMPLATE
 // The version is a hash of the files' names and contents: a build that changed nothing keeps
 // its worker, and any change gives a new worker, which replaces the cached files as a whole.
 import {createHash} from 'node:crypto';

@@ -1,5 +1,5 @@
 // Serves a folder of static files (the built web page) on 127.0.0.1 and prints its address.
-//   node tools/web/serve.mjs [FOLDER] [--port N]     (port 0 picks a free one)
+//   node apps/web/serve.mjs [FOLDER] [--port N]     (port 0 picks a free one)
 // Ends on Ctrl+C. Any static web server serves the folder as well; this one sends the
 // compressed copies that the build puts beside each file (brotli or gzip, as the browser
 // accepts), answers a revalidation by ETag with 304, and never serves anything outside the
