@@ -112,10 +112,8 @@ MouseState ReadMouse() {
 }
 
 void SetMousePosition(int x, int y) {
-  x = std::clamp(x, 0, 639);
-  y = std::clamp(y, 0, 479);
-  Input().PlacePointer(x, y);
-  CurrentDevice().SetMousePosition(x, y);
+  const MouseState placed = Input().PlacePointer(x, y);
+  CurrentDevice().SetMousePosition(placed.x, placed.y);
 }
 
 bool IsKeyWaiting() {

@@ -413,8 +413,7 @@ bool WindowDevice::QuitRequested() {
 }
 
 void WindowDevice::SetMousePosition(int x, int y) {
-  mouse_.x = std::clamp(x, 0, kScreenWidth - 1);
-  mouse_.y = std::clamp(y, 0, kScreenHeight - 1);
+  mouse_ = PointerInPicture(mouse_.buttons, x, y);
   if (window_ == nullptr || DisplayConnectionLost()) return;
   Point target = PictureToWindow(Point{mouse_.x, mouse_.y}, WindowSize(), OutputSize());
   SDL_WarpMouseInWindow(window_, target.x, target.y);
