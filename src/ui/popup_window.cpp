@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/files/file_system.h"
 #include "platform/files/record_file.h"
 #include "platform/graphics/graphics.h"
 #include "platform/services.h"

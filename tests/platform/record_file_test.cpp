@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/file_system.h"
 #include "support/failing_files.h"
 
 namespace platform {

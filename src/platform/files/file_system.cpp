@@ -159,6 +159,12 @@ int GiveAttributes(const std::string& name, unsigned mode, const FileAttributes&
 #endif
 }
 
+int DeleteFile(const std::string& name) {
+  errno = 0;
+  if (std::remove(name.c_str()) == 0) return 0;
+  return errno != 0 ? errno : EIO;
+}
+
 int RenameFile(const std::string& from, const std::string& to) {
   std::error_code error;
   fs::rename(from, to, error);

@@ -46,6 +46,8 @@ unsigned NewFileMode();
 // Gives a file of ours `mode` and, when known, the owner and group of `like`; a group
 // that this process cannot give is an error (EPERM). 0 on success.
 int GiveAttributes(const std::string& name, unsigned mode, const FileAttributes& like);
+// Deletes a file; 0 on success, else the errno value (EIO when the system gave none).
+int DeleteFile(const std::string& name);
 // Renames, replacing `to`; 0 on success.
 int RenameFile(const std::string& from, const std::string& to);
 // Puts `from` in the place of `to` in one step and `to`'s old file under the name `from`, so

@@ -231,9 +231,4 @@ long RecordFile::CurrentRecord() const {
   return position_;
 }
 
-int DeleteFile(const std::string& name) {
-  errno = 0;
-  return std::remove(name.c_str()) == 0 ? 0 : LastError();
-}
-
 }  // namespace platform

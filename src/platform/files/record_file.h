@@ -80,7 +80,4 @@ class RecordFile {
   long streamRecord_ = -1;
 };
 
-// Deletes a file; 0 on success.
-int DeleteFile(const std::string& name);
-
 }  // namespace platform
