@@ -27,7 +27,7 @@ enum ImportRefusal : int {
 
 // Loading leaves no default slot without its name, so slot 1 has one from then on.
 bool TableLoaded() {
-  return !halloffame::hallOfFame[0].name.empty();
+  return !halloffame::Table()[0].name.empty();
 }
 
 // The lines a table holds without results; every file has them, none is anybody's result.
@@ -56,7 +56,7 @@ bool HoldsGameResults(const std::uint8_t* bytes, std::size_t size) {
 
 // Whether the table holds a result, not only the lines it starts with.
 extern "C" EMSCRIPTEN_KEEPALIVE int kolorix_web_holds_results() {
-  return std::any_of(halloffame::hallOfFame.begin(), halloffame::hallOfFame.end(),
+  return std::any_of(halloffame::Table().begin(), halloffame::Table().end(),
                      [](const HallOfFameEntry& entry) { return !IsDefaultEntry(entry); })
              ? 1
              : 0;
@@ -66,7 +66,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int kolorix_web_holds_results() {
 // before the program has loaded its table.
 extern "C" EMSCRIPTEN_KEEPALIVE int kolorix_web_export_results(std::uint8_t* bytes) {
   if (!TableLoaded()) return 0;
-  const std::vector<std::uint8_t> file = halloffame::EncodeTable(halloffame::hallOfFame);
+  const std::vector<std::uint8_t> file = halloffame::EncodeTable(halloffame::Table());
   std::copy(file.begin(), file.end(), bytes);
   return static_cast<int>(file.size());
 }
@@ -83,11 +83,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int kolorix_web_import_results(const std::uint8_
   int taken = 0;
   // Worst place first, the order in which the file's own results were entered, so that
   // results with as many attempts keep their order among each other.
-  for (const HallOfFameEntry& entry : halloffame::ResultsSince(halloffame::hallOfFame, file)) {
+  for (const HallOfFameEntry& entry : halloffame::ResultsSince(halloffame::Table(), file)) {
     if (IsDefaultEntry(entry)) continue;
-    const halloffame::HallOfFame before = halloffame::hallOfFame;
-    halloffame::AddResult(halloffame::hallOfFame, entry);
-    if (halloffame::hallOfFame != before) ++taken;
+    const halloffame::HallOfFame before = halloffame::Table();
+    halloffame::AddResult(halloffame::Table(), entry);
+    if (halloffame::Table() != before) ++taken;
   }
   if (taken > 0) halloffame::StoreHallOfFame();
   return taken;

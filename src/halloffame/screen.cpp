@@ -92,7 +92,7 @@ const char* LevelText(std::int16_t level) {
 void DrawEntries() {
   platform::AlignText(platform::kLeftText, platform::kCentreTextVertically);
   for (int row = 1; row <= 10; ++row) {
-    const HallOfFameEntry& entry = hallOfFame[static_cast<std::size_t>(row - 1)];
+    const HallOfFameEntry& entry = Table()[static_cast<std::size_t>(row - 1)];
     ui::DrawLabel(40, RowCentre(row), entry.name);
     // The file holds attempts as one unsigned byte, so no sign is ever shown.
     ui::DrawLabel(247, RowCentre(row),
