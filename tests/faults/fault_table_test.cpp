@@ -166,7 +166,7 @@ struct Arming {
 };
 
 void LookAtTheWindow(RunReport& report) {
-  const std::string message = testsupport::ReadLine(17, 378, 14, 15);
+  const std::string message = screentext::ReadLine(17, 378, 14, 15);
   report.noRoomMessage = message == "Nicht gen\x81gend";
   // The window's border, at its top left corner on the screen.
   const int corner = platform::Screen()[30 * platform::kScreenWidth + 150];

@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(!name.empty() && name.size() <= kLongestName);
   for (const char c : name) FUZZ_CHECK(rules::IsNameCharacter(static_cast<std::uint8_t>(c)));
   FUZZ_CHECK(device.KeysWaiting() == keys.size() - expected.keysUsed);
-  const std::string echoed = testsupport::ReadLine(kNameX, kNameY, kLongestName, 14);
+  const std::string echoed = screentext::ReadLine(kNameX, kNameY, kLongestName, 14);
   FUZZ_CHECK(echoed == name + std::string(kLongestName - name.size(), ' '));
   // Nothing is drawn outside the name line.
   FUZZ_CHECK(fuzzsupport::SameOutside(before, 0, kNameY - 4, platform::MaxX(), kNameY + 3));

@@ -28,7 +28,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::ReadLine;
+using screentext::ReadLine;
 
 constexpr std::int64_t kPlenty = 100'000'000;
 // The window's corner on the screen; the layout is given relative to it.

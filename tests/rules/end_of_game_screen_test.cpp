@@ -46,7 +46,7 @@ class EndOfGameScreenTest : public testsupport::HeadlessFixture {
 
   // Line k (1 to 8) of the message panel as it reads in `colour`, blanks as spaces.
   static std::string PanelLine(int k, int colour = kWhite) {
-    return testsupport::ReadLine(17, 366 + 12 * k, 37, colour);
+    return screentext::ReadLine(17, 366 + 12 * k, 37, colour);
   }
   static std::string Padded(const std::string& cp437) {
     return cp437 + std::string(37 - std::min<std::size_t>(cp437.size(), 37), ' ');
@@ -253,14 +253,14 @@ class NameEntryTest : public EndOfGameScreenTest {
     return name;
   }
   // What the prompt row reads in yellow, from the prompt's first character.
-  static std::string PromptRow() { return testsupport::ReadLine(20, 450, 33, kYellow); }
+  static std::string PromptRow() { return screentext::ReadLine(20, 450, 33, kYellow); }
 };
 
 TEST_F(NameEntryTest, PromptIsYellowAndCharactersFollowFromNinetyTwo) {
   TypeAtPrompt("Ute\r");
   EXPECT_EQ(RunEntry(), "Ute");
   EXPECT_EQ(PromptRow(), "Name: -->Ute                  <--");
-  EXPECT_EQ(testsupport::ReadLine(92, 450, 3, kYellow), "Ute");
+  EXPECT_EQ(screentext::ReadLine(92, 450, 3, kYellow), "Ute");
   EXPECT_EQ(ClickTones(), 3);
 }
 
@@ -292,8 +292,8 @@ TEST_F(NameEntryTest, BackspaceErasesTheLastCharacterWithABlackBlock) {
   TypeAtPrompt("abc\b\bx\r");
   EXPECT_EQ(RunEntry(), "ax");
   EXPECT_EQ(PromptRow(), "Name: -->ax                   <--");
-  EXPECT_EQ(testsupport::ReadCell(108, 446, 0), '\xDB');  // where 'c' was
-  EXPECT_EQ(testsupport::ReadCell(116, 446, 0), ' ');     // never written
+  EXPECT_EQ(screentext::ReadCell(108, 446, 0), '\xDB');  // where 'c' was
+  EXPECT_EQ(screentext::ReadCell(116, 446, 0), ' ');     // never written
   EXPECT_EQ(ClickTones(), 6);
 }
 

@@ -58,7 +58,7 @@ void ExpectSamePanel(const Pixels& got, const Pixels& want) {
 // What a reader sees in the panel's eight lines, 37 characters each.
 ui::MessageLines ReadPanel() {
   ui::MessageLines lines;
-  for (int k = 0; k < 8; ++k) lines[k] = testsupport::ReadLine(17, 378 + 12 * k, 37, 15);
+  for (int k = 0; k < 8; ++k) lines[k] = screentext::ReadLine(17, 378 + 12 * k, 37, 15);
   return lines;
 }
 

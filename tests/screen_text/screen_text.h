@@ -8,7 +8,7 @@
 #include "platform/graphics/font_data.h"
 #include "platform/graphics/graphics.h"
 
-namespace testsupport {
+namespace screentext {
 
 // The code of the glyph whose pixels are exactly the pixels of `colour` in the 8 x 8 cell
 // with top-left (left, top); '?' when no glyph matches. Ties go to the lowest code, so a
@@ -43,4 +43,4 @@ inline std::string ReadLine(int x, int yCentre, int length, int colour) {
   return text;
 }
 
-}  // namespace testsupport
+}  // namespace screentext

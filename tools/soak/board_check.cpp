@@ -187,7 +187,7 @@ std::vector<std::string> CheckBoard(const board::GameState& state) {
   CheckHiddenColumn(state, report);
   std::string number = std::to_string(state.attempt);
   number.resize(2, ' ');
-  const std::string shown = testsupport::ReadLine(490, 420, 2, 5);
+  const std::string shown = screentext::ReadLine(490, 420, 2, 5);
   report.Expect(shown == number, "the attempt number reads \"" + shown + "\"");
   report.Expect(Pixel(480, 445) == state.selectedColour,
                 "the selected-colour display shows " + std::to_string(Pixel(480, 445)) +
