@@ -25,7 +25,7 @@ if [ "${1:-}" = web ]; then
   cmake --build --preset default --target kolorix_fontgen kolorix-icons
   cmake --preset web >/dev/null
   cmake --build --preset web
-  exec node tools/web/serve.mjs build-web "${port[@]}"
+  exec node apps/web/serve.mjs build-web "${port[@]}"
 fi
 scripts/install-deps.sh game
 cmake --preset default >/dev/null

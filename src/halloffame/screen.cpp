@@ -5,8 +5,8 @@
 #include <string>
 
 #include "halloffame/table.h"
-#include "platform/cp437.h"
-#include "platform/graphics.h"
+#include "platform/graphics/cp437.h"
+#include "platform/graphics/graphics.h"
 #include "platform/services.h"
 #include "ui/buttons.h"
 #include "ui/frames.h"
@@ -92,7 +92,7 @@ const char* LevelText(std::int16_t level) {
 void DrawEntries() {
   platform::AlignText(platform::kLeftText, platform::kCentreTextVertically);
   for (int row = 1; row <= 10; ++row) {
-    const HallOfFameEntry& entry = hallOfFame[static_cast<std::size_t>(row - 1)];
+    const HallOfFameEntry& entry = Table()[static_cast<std::size_t>(row - 1)];
     ui::DrawLabel(40, RowCentre(row), entry.name);
     // The file holds attempts as one unsigned byte, so no sign is ever shown.
     ui::DrawLabel(247, RowCentre(row),

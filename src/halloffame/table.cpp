@@ -9,15 +9,18 @@
 
 #include "halloffame/record.h"
 #include "halloffame/safe_replace.h"
-#include "platform/data_directory.h"
-#include "platform/file_system.h"
-#include "platform/graphics.h"
-#include "platform/record_file.h"
+#include "platform/files/data_directory.h"
+#include "platform/files/file_system.h"
+#include "platform/files/record_file.h"
+#include "platform/graphics/graphics.h"
 #include "platform/services.h"
 
 namespace halloffame {
 
-HallOfFame hallOfFame;
+HallOfFame& Table() {
+  static HallOfFame table;
+  return table;
+}
 
 namespace {
 
@@ -109,7 +112,7 @@ void Saved(const HallOfFame& table) {
   FileState& state = State();
   state.lastSeen = table;
   state.unsavedResults.clear();
-  hallOfFame = table;
+  Table() = table;
 }
 
 // Whether the file holds exactly these bytes: a failed save may have reached the file after
@@ -164,7 +167,7 @@ bool WriteTable() {
   if (reading == Reading::failed) return false;
   HallOfFame table = reading == Reading::read && base != state.lastSeen
                          ? MergeResults(base, state.unsavedResults)
-                         : hallOfFame;
+                         : Table();
   for (int round = 0; round < kMergeRounds; ++round) {
     // Replacing no file loses nothing; replacing another table than the one merged with would.
     const auto asMerged = [&base](const FileContents& found) {
@@ -196,7 +199,7 @@ bool WriteTable() {
 }  // namespace
 
 void ClearHallOfFame() {
-  for (HallOfFameEntry& entry : hallOfFame) entry = HallOfFameEntry{"", 0, 0};
+  for (HallOfFameEntry& entry : Table()) entry = HallOfFameEntry{"", 0, 0};
   State().unsavedResults.clear();
   State().runResults.clear();
 }
@@ -207,16 +210,16 @@ void LoadHallOfFame() {
     // Only under the lock: a game that gave up waiting for it must not take a stopped game's
     // files, which that game still reads when it goes on, for abandoned ones.
     if (lock.Held()) RemoveAbandonedTemporaryFiles(TableFileName());
-    HallOfFame loaded = hallOfFame;
+    HallOfFame loaded = Table();
     if (ReadTable(loaded) == Reading::read) {
-      hallOfFame = loaded;
+      Table() = loaded;
       State().lastSeen = loaded;
       return;
     }
   }
   platform::Beep(1000, 10);
-  ApplyDefaults(hallOfFame);
-  State().lastSeen = hallOfFame;
+  ApplyDefaults(Table());
+  State().lastSeen = Table();
 }
 
 void SaveHallOfFame() {
@@ -236,7 +239,7 @@ void RefreshHallOfFame() {
   HallOfFame now;
   if (ReadTable(now) != Reading::read || now == state.lastSeen) return;
   state.lastSeen = now;
-  hallOfFame = MergeResults(now, state.unsavedResults);
+  Table() = MergeResults(now, state.unsavedResults);
 }
 
 void InsertEntry(HallOfFame& table, const HallOfFameEntry& entry) {

@@ -8,8 +8,8 @@
 
 namespace halloffame {
 
-// The table the game shows, fills and saves.
-extern HallOfFame hallOfFame;
+// The table the game shows, fills and saves: one for the whole run.
+HallOfFame& Table();
 
 void ClearHallOfFame();
 void LoadHallOfFame();

@@ -2,18 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/graphics/graphics.h"
+#include "platform/keys.h"
+
 namespace platform {
-namespace {
 
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kFirstPrintable = 32;
-
-MouseState Clamped(int buttons, int x, int y) {
-  return MouseState{buttons & 7, std::clamp(x, 0, 639), std::clamp(y, 0, 479)};
+MouseState PointerInPicture(int buttons, int x, int y) {
+  return MouseState{buttons & 7, std::clamp(x, 0, kScreenWidth - 1),
+                    std::clamp(y, 0, kScreenHeight - 1)};
 }
-
-}  // namespace
 
 void InputModel::ButtonsChanged(std::uint64_t atMs, int buttons, int x, int y, double touchReach) {
   if (live_.buttons == 0 && buttons != 0) {
@@ -22,7 +19,7 @@ void InputModel::ButtonsChanged(std::uint64_t atMs, int buttons, int x, int y, d
     shiftX_ = landed.x - x;
     shiftY_ = landed.y - y;
   }
-  live_ = Clamped(buttons, x + shiftX_, y + shiftY_);
+  live_ = PointerInPicture(buttons, x + shiftX_, y + shiftY_);
   if (buttons == 0) shiftX_ = shiftY_ = 0;
   news_ = true;
   // A full queue keeps what it has; once it has been delivered, reads see the live state,
@@ -31,7 +28,7 @@ void InputModel::ButtonsChanged(std::uint64_t atMs, int buttons, int x, int y, d
 }
 
 void InputModel::Moved(int x, int y) {
-  const MouseState moved = Clamped(live_.buttons, x + shiftX_, y + shiftY_);
+  const MouseState moved = PointerInPicture(live_.buttons, x + shiftX_, y + shiftY_);
   if (moved.x == live_.x && moved.y == live_.y) return;
   live_ = moved;
   // With no button held a move changes nothing the game does (a press brings its own
@@ -90,8 +87,9 @@ std::uint8_t InputModel::TakeKey() {
   return key;
 }
 
-void InputModel::PlacePointer(int x, int y) {
-  live_ = Clamped(live_.buttons, x, y);
+MouseState InputModel::PlacePointer(int x, int y) {
+  live_ = PointerInPicture(live_.buttons, x, y);
+  return live_;
 }
 
 bool InputModel::Delivering(std::uint64_t nowMs) const {
@@ -113,12 +111,12 @@ std::string EditLine(const std::function<std::optional<std::uint8_t>()>& nextKey
   std::string line;
   for (;;) {
     const std::optional<std::uint8_t> key = nextKey();
-    if (!key || *key == kEnter) return line;
-    if (*key == 0) {
+    if (!key || *key == kEnterKey) return line;
+    if (*key == kScanCodePrefix) {
       if (!nextKey()) return line;  // the scan code types nothing
-    } else if (*key == kBackspace) {
+    } else if (*key == kBackspaceKey) {
       if (!line.empty()) line.pop_back();
-    } else if (*key >= kFirstPrintable) {
+    } else if (*key >= kFirstCharacter) {
       line.push_back(static_cast<char>(*key));
     }
   }

@@ -53,7 +53,8 @@ class InputModel {
   MouseState ReadMouse(std::uint64_t nowMs);
   bool KeyTest();          // whether a key waits; counts as the game testing keys
   std::uint8_t TakeKey();  // the next byte; 0 when none waits
-  void PlacePointer(int x, int y);
+  // Puts the pointer at (x, y) inside the picture; returns where it is now.
+  MouseState PlacePointer(int x, int y);
   // A widget tests the pointer against `area` (see touch_targets.h).
   void NoteTarget(const TargetArea& area) { targets_.NoteArea(area); }
 
@@ -91,6 +92,10 @@ class InputModel {
   std::uint64_t mouseReads_ = 0;
   std::uint64_t keyTests_ = 0;
 };
+
+// The pointer as the game may see it: the buttons 1, 2 and 4, and a position inside the
+// picture (x 0-639, y 0-479). Every device and the services place the pointer through it.
+MouseState PointerInPicture(int buttons, int x, int y);
 
 // The one model behind the services; devices report into it. A newly installed device
 // starts with a fresh one.

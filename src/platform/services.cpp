@@ -7,7 +7,7 @@
 #include <unistd.h>
 #endif
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "platform/input.h"
 #include "platform/pacer.h"
 #include "platform/service_state.h"
@@ -116,10 +116,8 @@ void NoteTarget(int left, int top, int right, int bottom) {
 }
 
 void SetMousePosition(int x, int y) {
-  x = std::clamp(x, 0, 639);
-  y = std::clamp(y, 0, 479);
-  Input().PlacePointer(x, y);
-  CurrentDevice().SetMousePosition(x, y);
+  const MouseState placed = Input().PlacePointer(x, y);
+  CurrentDevice().SetMousePosition(placed.x, placed.y);
 }
 
 bool IsKeyWaiting() {

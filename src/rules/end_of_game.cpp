@@ -3,7 +3,7 @@
 #include <string>
 
 #include "halloffame/table.h"
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "platform/services.h"
 #include "rules/end_of_game_name.h"
 #include "rules/end_of_game_texts.h"
@@ -32,7 +32,7 @@ void Click() {
 
 // A name entry cut short keeps its result under the name typed so far.
 void KeepInterruptedResult(const board::GameState& state) {
-  InsertHallOfFameEntry(halloffame::hallOfFame, NameOfAnInterruptedEntry(state.playerName),
+  InsertHallOfFameEntry(halloffame::Table(), NameOfAnInterruptedEntry(state.playerName),
                         state.attempt, state.level);
 }
 
@@ -78,7 +78,7 @@ void EndWonGame(board::GameState& state, ui::MessageLines& lines) {
   SetWonGameLines(lines, state.attempt, luck);
   ui::ShowMessage(lines);
   Reveal(state.hiddenCombination);
-  if (halloffame::hallOfFame[9].attempts >= state.attempt) {
+  if (halloffame::Table()[9].attempts >= state.attempt) {
     state.playerName.clear();
     try {
       const NameEntryScope entry(state);
@@ -88,7 +88,7 @@ void EndWonGame(board::GameState& state, ui::MessageLines& lines) {
       KeepInterruptedResult(state);
       throw;
     }
-    InsertHallOfFameEntry(halloffame::hallOfFame, state.playerName, state.attempt, state.level);
+    InsertHallOfFameEntry(halloffame::Table(), state.playerName, state.attempt, state.level);
     // Saved at once: a crash or a kill later in the run must not lose it.
     halloffame::StoreHallOfFame();
     ShowHallOfFameBlock(lines);

@@ -37,15 +37,15 @@
 
 #include "board/game_state.h"
 #include "platform/device.h"
-#include "platform/file_system.h"
-#include "platform/graphics.h"
+#include "platform/files/file_system.h"
+#include "platform/graphics/graphics.h"
 #include "platform/headless/headless_device.h"
 #include "platform/input.h"
 #include "platform/services.h"
+#include "screen_text.h"
 #include "shell/program.h"
 #include "support/failing_files.h"
 #include "support/scratch_directory.h"
-#include "support/screen_text.h"
 #include "support/scripted_game.h"
 #include "support/users.h"
 
@@ -166,7 +166,7 @@ struct Arming {
 };
 
 void LookAtTheWindow(RunReport& report) {
-  const std::string message = testsupport::ReadLine(17, 378, 14, 15);
+  const std::string message = screentext::ReadLine(17, 378, 14, 15);
   report.noRoomMessage = message == "Nicht gen\x81gend";
   // The window's border, at its top left corner on the screen.
   const int corner = platform::Screen()[30 * platform::kScreenWidth + 150];

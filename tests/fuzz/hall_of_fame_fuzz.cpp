@@ -17,7 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using halloffame::hallOfFame;
+using halloffame::Table;
 
 bool SameEntry(const halloffame::HallOfFameEntry& a, const halloffame::HallOfFameEntry& b) {
   return a.name == b.name && a.attempts == b.attempts && a.level == b.level;
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   halloffame::LoadHallOfFame();
   const halloffame::HallOfFame expected = ExpectedTable(data, size);
   for (std::size_t slot = 0; slot < 10; ++slot)
-    FUZZ_CHECK(SameEntry(hallOfFame[slot], expected[slot]));
+    FUZZ_CHECK(SameEntry(Table()[slot], expected[slot]));
   FUZZ_CHECK(FileBytes(halloffame::kFileName) == std::vector<std::uint8_t>(data, data + size));
 
   halloffame::SaveHallOfFame();
@@ -86,6 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   halloffame::ClearHallOfFame();
   halloffame::LoadHallOfFame();
   for (std::size_t slot = 0; slot < 10; ++slot)
-    FUZZ_CHECK(SameEntry(hallOfFame[slot], expected[slot]));
+    FUZZ_CHECK(SameEntry(Table()[slot], expected[slot]));
   return 0;
 }

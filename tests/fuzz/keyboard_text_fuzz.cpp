@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "platform/cp437.h"
+#include "platform/graphics/cp437.h"
 #include "platform/input.h"
 #include "platform/sdl/key_mapping.h"
 #include "rules/end_of_game_name.h"
 #include "rules/end_of_game_texts.h"
-#include "support/screen_text.h"
+#include "screen_text.h"
 
 namespace {
 
@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(!name.empty() && name.size() <= kLongestName);
   for (const char c : name) FUZZ_CHECK(rules::IsNameCharacter(static_cast<std::uint8_t>(c)));
   FUZZ_CHECK(device.KeysWaiting() == keys.size() - expected.keysUsed);
-  const std::string echoed = testsupport::ReadLine(kNameX, kNameY, kLongestName, 14);
+  const std::string echoed = screentext::ReadLine(kNameX, kNameY, kLongestName, 14);
   FUZZ_CHECK(echoed == name + std::string(kLongestName - name.size(), ' '));
   // Nothing is drawn outside the name line.
   FUZZ_CHECK(fuzzsupport::SameOutside(before, 0, kNameY - 4, platform::MaxX(), kNameY + 3));

@@ -17,8 +17,8 @@
 
 #include "halloffame/record.h"
 #include "halloffame/table.h"
-#include "platform/file_system.h"
-#include "platform/graphics.h"
+#include "platform/files/file_system.h"
+#include "platform/graphics/graphics.h"
 #include "support/failing_files.h"
 #include "support/headless_fixture.h"
 #include "support/scratch_directory.h"
@@ -28,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-using halloffame::hallOfFame;
+using halloffame::Table;
 
 constexpr const char* kFile = "Fames.wdh";
 
@@ -75,9 +75,9 @@ std::vector<Entry> DefaultTable() {
 void ExpectTable(const std::vector<Entry>& expected) {
   for (std::size_t i = 0; i < 10; ++i) {
     SCOPED_TRACE("slot " + std::to_string(i + 1));
-    EXPECT_EQ(hallOfFame[i].name, expected[i].name);
-    EXPECT_EQ(hallOfFame[i].attempts, expected[i].attempts);
-    EXPECT_EQ(hallOfFame[i].level, expected[i].level);
+    EXPECT_EQ(Table()[i].name, expected[i].name);
+    EXPECT_EQ(Table()[i].attempts, expected[i].attempts);
+    EXPECT_EQ(Table()[i].level, expected[i].level);
   }
 }
 
@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, LoadTest, ::testing::ValuesIn(kLoadCases),
                          [](const auto& info) { return std::string(info.param.title); });
 
 TEST_F(FamesFileTest, LoadFollowsClearSoStaleSlotsDoNotSurvive) {
-  hallOfFame[5] = {"Alt", 2, 2};
+  Table()[5] = {"Alt", 2, 2};
   halloffame::ClearHallOfFame();
   WriteBytes(kFile, Concat(NumberedRecords(2)));
   halloffame::LoadHallOfFame();
@@ -251,8 +251,8 @@ TEST_F(FamesFileTest, LoadFollowsClearSoStaleSlotsDoNotSurvive) {
 TEST_F(FamesFileTest, CapitalsAreLoadedSilentlyAndSavedUnderTheirOwnName) {
   WriteBytes("FAMES.WDH", RecordBytes("Dos", 3, 2));
   halloffame::LoadHallOfFame();
-  EXPECT_EQ(hallOfFame[0].name, "Dos");
-  EXPECT_EQ(hallOfFame[0].attempts, 3);
+  EXPECT_EQ(Table()[0].name, "Dos");
+  EXPECT_EQ(Table()[0].attempts, 3);
   EXPECT_TRUE(FileTones().empty());
 
   halloffame::SaveHallOfFame();
@@ -260,14 +260,14 @@ TEST_F(FamesFileTest, CapitalsAreLoadedSilentlyAndSavedUnderTheirOwnName) {
   EXPECT_EQ(testsupport::NamesStartingWith(""), std::vector<std::string>{"FAMES.WDH"});
   halloffame::ClearHallOfFame();
   halloffame::LoadHallOfFame();
-  EXPECT_EQ(hallOfFame[0].name, "Dos");
+  EXPECT_EQ(Table()[0].name, "Dos");
 }
 
 TEST_F(FamesFileTest, TheExactNameWinsOverAnotherLetterCaseAndADirectoryDoesNotCount) {
   WriteBytes("FAMES.WDH", RecordBytes("Dos", 3, 2));
   WriteBytes(kFile, RecordBytes("Exact", 3, 2));
   halloffame::LoadHallOfFame();
-  EXPECT_EQ(hallOfFame[0].name, "Exact");
+  EXPECT_EQ(Table()[0].name, "Exact");
 
   fs::remove(kFile);
   fs::remove("FAMES.WDH");
@@ -275,12 +275,12 @@ TEST_F(FamesFileTest, TheExactNameWinsOverAnotherLetterCaseAndADirectoryDoesNotC
   WriteBytes("fames.WDH", RecordBytes("Lower", 3, 2));
   halloffame::ClearHallOfFame();
   halloffame::LoadHallOfFame();
-  EXPECT_EQ(hallOfFame[0].name, "Lower");
+  EXPECT_EQ(Table()[0].name, "Lower");
 
   fs::remove("fames.WDH");
   halloffame::ClearHallOfFame();
   halloffame::LoadHallOfFame();
-  EXPECT_EQ(hallOfFame[0].name, halloffame::DefaultName(1));
+  EXPECT_EQ(Table()[0].name, halloffame::DefaultName(1));
   EXPECT_EQ(FileTones().size(), 1u) << "no file at all: the usual tone";
 }
 
@@ -349,14 +349,14 @@ TEST_F(FamesFileTest, TemporaryFileOfAKilledRunIsRemovedAndTheNextSaveWorks) {
   WriteBytes(kAbandonedTemporary, Bytes(1000, 0x33));  // the run died before its rename
   halloffame::LoadHallOfFame();
   EXPECT_EQ(DirectoryNames(), std::vector<std::string>{kFile});
-  hallOfFame[0].name = "Neu";
+  Table()[0].name = "Neu";
   halloffame::SaveHallOfFame();
   EXPECT_TRUE(FileTones().empty());
   EXPECT_EQ(DirectoryNames(), std::vector<std::string>{kFile});
   halloffame::ClearHallOfFame();
   halloffame::LoadHallOfFame();
-  EXPECT_EQ(hallOfFame[0].name, "Neu");
-  EXPECT_EQ(hallOfFame[9].name, "Spieler 10");
+  EXPECT_EQ(Table()[0].name, "Neu");
+  EXPECT_EQ(Table()[9].name, "Spieler 10");
 }
 
 // Only our own files that no running game holds are removed; anything else with a
@@ -379,7 +379,7 @@ TEST_F(FamesFileTest, WhatTheGameDidNotLeaveBehindIsNeverTouched) {
   const std::vector<std::string> before = DirectoryNames();
 
   halloffame::LoadHallOfFame();
-  hallOfFame[0].name = "Neu";
+  Table()[0].name = "Neu";
   halloffame::SaveHallOfFame();
   halloffame::StoreHallOfFame();
 
@@ -450,7 +450,7 @@ TEST_P(FailedSaveTest, KeepsTheOldFileLeavesNoTemporaryFileAndSoundsTheLongTone)
   const Bytes old = Concat(NumberedRecords(10));
   WriteBytes(kFile, old);
   halloffame::LoadHallOfFame();
-  hallOfFame[0].name = "Verloren";
+  Table()[0].name = "Verloren";
   const std::vector<std::string> namesBefore = [&] {
     GetParam().arrange();
     return DirectoryNames();
@@ -481,13 +481,13 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailedSaveTest, ::testing::ValuesIn(kFailedSave
 TEST_F(FamesFileTest, RefreshEntersThisRunsResultIntoAnotherGamesTable) {
   WriteBytes(kFile, RecordBytes("Alt", 5, 1));
   halloffame::LoadHallOfFame();
-  halloffame::AddResult(hallOfFame, {"Anna", 3, 1});
+  halloffame::AddResult(Table(), {"Anna", 3, 1});
   WriteBytes(kFile, Concat({RecordBytes("Bert", 2, 1), RecordBytes("Alt", 5, 1)}));
   halloffame::RefreshHallOfFame();
-  EXPECT_EQ(hallOfFame[0].name, "Bert");
-  EXPECT_EQ(hallOfFame[1].name, "Anna");
-  EXPECT_EQ(hallOfFame[2].name, "Alt");
-  const halloffame::HallOfFame shown = hallOfFame;
+  EXPECT_EQ(Table()[0].name, "Bert");
+  EXPECT_EQ(Table()[1].name, "Anna");
+  EXPECT_EQ(Table()[2].name, "Alt");
+  const halloffame::HallOfFame shown = Table();
   halloffame::SaveHallOfFame();
   const Bytes saved = ReadBytes(kFile);
   EXPECT_EQ(halloffame::DecodeTable(saved.data(), saved.size()), shown);

@@ -14,13 +14,13 @@
 
 #include "halloffame/record.h"
 #include "halloffame/table.h"
-#include "platform/font_data.h"
-#include "platform/graphics.h"
+#include "platform/graphics/font_data.h"
+#include "platform/graphics/graphics.h"
 #include "platform/headless/scripted_input.h"
 #include "platform/services.h"
+#include "screen_text.h"
 #include "support/headless_fixture.h"
 #include "support/scratch_directory.h"
-#include "support/screen_text.h"
 #include "ui/buttons.h"
 #include "ui/frames.h"
 #include "ui/popup_window.h"
@@ -28,7 +28,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::ReadLine;
+using screentext::ReadLine;
 
 constexpr std::int64_t kPlenty = 100'000'000;
 // The window's corner on the screen; the layout is given relative to it.
@@ -200,11 +200,11 @@ TEST_F(HallOfFameScreenTest, DefaultTableIsShownAndClosingPutsEverythingBack) {
       const std::string number = std::to_string(row);
       EXPECT_EQ(ReadSnapshotLine(shown, kX + 18, RowCentre(row), 2, 0), Padded(number, 2));
       EXPECT_EQ(ReadSnapshotLine(shown, kX + 40, RowCentre(row), 21, 0),
-                Padded(halloffame::hallOfFame[row - 1].name, 21));
+                Padded(halloffame::Table()[row - 1].name, 21));
       EXPECT_EQ(ReadSnapshotLine(shown, kX + 247, RowCentre(row), 2, 0), "10");
       EXPECT_EQ(ReadSnapshotLine(shown, kX + 305, RowCentre(row), 2, 0), "I ");
     }
-    for (int row = 5; row <= 10; ++row) EXPECT_TRUE(halloffame::hallOfFame[row - 1].name.empty());
+    for (int row = 5; row <= 10; ++row) EXPECT_TRUE(halloffame::Table()[row - 1].name.empty());
     // The Gothic title, the four pegs in their colours, the raised border.
     EXPECT_GT(CountInSnapshot(kX + 50, kY + 5, kX + 250, kY + 35, 0), 100);
     EXPECT_GT(CountInSnapshot(kX + 2, kY + 2, kX + 24, kY + 24, 1), 100);
@@ -237,11 +237,11 @@ TEST_F(HallOfFameScreenTest, EachOpeningTakesTheNextTwoFileNumbers) {
 
 TEST_F(HallOfFameScreenTest, EntriesShowNameAttemptsAndKnownLevelsOnly) {
   const std::string longName(40, '\xDB');
-  halloffame::hallOfFame[0] = {"ABCDEFGHIJKLMNOPQRSTU", 1, 1};
-  halloffame::hallOfFame[1] = {longName, 10, 1};
-  halloffame::hallOfFame[2] = {"Null", 3, 0};
-  halloffame::hallOfFame[3] = {"Drei", 4, 3};
-  halloffame::hallOfFame[4] = {"Zwei", 7, 2};
+  halloffame::Table()[0] = {"ABCDEFGHIJKLMNOPQRSTU", 1, 1};
+  halloffame::Table()[1] = {longName, 10, 1};
+  halloffame::Table()[2] = {"Null", 3, 0};
+  halloffame::Table()[3] = {"Drei", 4, 3};
+  halloffame::Table()[4] = {"Zwei", 7, 2};
   const platform::ScreenPixels before = platform::Screen();
   Run(ClickOk(100));
   ASSERT_TRUE(snapshot);
@@ -279,7 +279,7 @@ TEST_F(HallOfFameScreenTest, EntriesShowNameAttemptsAndKnownLevelsOnly) {
 
 // Another running game saved a result after this one loaded: the window shows it.
 TEST_F(HallOfFameScreenTest, OpeningShowsWhatAnotherGameSavedMeanwhile) {
-  halloffame::HallOfFame other = halloffame::hallOfFame;
+  halloffame::HallOfFame other = halloffame::Table();
   other[0] = {"Zweites Spiel", 2, 1};
   const std::vector<std::uint8_t> bytes = halloffame::EncodeTable(other);
   std::ofstream("Fames.wdh", std::ios::binary)
@@ -288,7 +288,7 @@ TEST_F(HallOfFameScreenTest, OpeningShowsWhatAnotherGameSavedMeanwhile) {
   Run(ClickOk(100));
   ASSERT_TRUE(snapshot);
   EXPECT_EQ(ReadSnapshotLine(*snapshot, kX + 40, RowCentre(1), 13, 0), "Zweites Spiel");
-  EXPECT_EQ(halloffame::hallOfFame, other);
+  EXPECT_EQ(halloffame::Table(), other);
 }
 
 TEST_F(HallOfFameScreenTest, OnlyALeftClickOnOkClosesAndKeysStayWaiting) {

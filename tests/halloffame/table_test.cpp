@@ -48,9 +48,9 @@ TEST(HallOfFameRecord, ANameLongerThanTheFieldIsCutAtItsEnd) {
 }
 
 TEST(HallOfFameTable, ClearEmptiesEverySlotToZeros) {
-  halloffame::hallOfFame.fill({"x", 4, 2});
+  halloffame::Table().fill({"x", 4, 2});
   halloffame::ClearHallOfFame();
-  for (const HallOfFameEntry& entry : halloffame::hallOfFame) {
+  for (const HallOfFameEntry& entry : halloffame::Table()) {
     EXPECT_EQ(entry.name, "");
     EXPECT_EQ(entry.attempts, 0);
     EXPECT_EQ(entry.level, 0);

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/font_data.h"
-#include "platform/graphics.h"
-#include "platform/graphics_internal.h"
+#include "platform/graphics/font_data.h"
+#include "platform/graphics/graphics.h"
+#include "platform/graphics/graphics_internal.h"
 
 namespace platform {
 namespace {
@@ -175,48 +175,17 @@ void RefClearDrawingArea(ScreenPixels& pixels) {
   }
 }
 
-// The line as walked before: every step of the whole line's visible stretch, found by
-// binary searches on the minor offset, each pixel plotted through the clip check.
-struct RefQuotientRemainder {
-  std::int64_t quotient, remainder;
-};
+__extension__ using Wide = __int128;
 
-RefQuotientRemainder RefMulAddDiv(std::int64_t a, std::int64_t b, std::int64_t add,
-                                  std::int64_t divisor) {
-  constexpr int kShift = 18;
-  const std::int64_t high = b >> kShift, low = b & ((std::int64_t{1} << kShift) - 1);
-  const std::int64_t q1 = a * high / divisor, r1 = a * high % divisor;
-  const std::int64_t rest = (r1 << kShift) + a * low + add;
-  return {(q1 << kShift) + rest / divisor, rest % divisor};
-}
-
-struct RefLineWalk {
-  std::int64_t major, minor;
-  std::int64_t OffsetAt(std::int64_t i) const {
-    if (major == 0) return 0;
-    return RefMulAddDiv(2 * i, minor, major, 2 * major).quotient;
-  }
-  std::int64_t FirstReaching(std::int64_t lo, std::int64_t hi, std::int64_t offset) const {
-    while (lo <= hi) {
-      const std::int64_t mid = lo + (hi - lo) / 2;
-      if (OffsetAt(mid) >= offset) {
-        hi = mid - 1;
-      } else {
-        lo = mid + 1;
-      }
-    }
-    return lo;
-  }
-};
-
+// The line from its rule, in exact arithmetic: along the longer axis every whole step from
+// the lower end to the other, each with the offset i * minor / major along the shorter one,
+// rounded to the nearest whole number and halves away from the lower end. Only the steps
+// inside the clip's stretch of the longer axis are looked at, and each pixel goes through
+// the clip check.
 void RefRasterLine(RefTarget& target, std::int64_t x1, std::int64_t y1, std::int64_t x2,
                    std::int64_t y2, std::uint8_t colour) {
-  if (!target.clip().Touches(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2),
-                             std::max(y1, y2))) {
-    return;
-  }
-  const bool swapped = std::abs(y2 - y1) > std::abs(x2 - x1);
-  if (swapped) {
+  const bool steep = std::abs(y2 - y1) > std::abs(x2 - x1);
+  if (steep) {
     std::swap(x1, y1);
     std::swap(x2, y2);
   }
@@ -224,24 +193,22 @@ void RefRasterLine(RefTarget& target, std::int64_t x1, std::int64_t y1, std::int
     std::swap(x1, x2);
     std::swap(y1, y2);
   }
-  const RefLineWalk walk{x2 - x1, std::abs(y2 - y1)};
+  const std::int64_t major = x2 - x1, minor = std::abs(y2 - y1);
   const int minorStep = y2 >= y1 ? 1 : -1;
   const raster::ClipRect& c = target.clip();
-  const std::int64_t majorLo = swapped ? c.top : c.left, majorHi = swapped ? c.bottom : c.right;
-  const std::int64_t minorLo = swapped ? c.left : c.top, minorHi = swapped ? c.right : c.bottom;
-  std::int64_t first = std::max<std::int64_t>(0, majorLo - x1);
-  std::int64_t last = std::min(walk.major, majorHi - x1);
-  if (first > last) return;
-  const std::int64_t offsetLo = minorStep > 0 ? minorLo - y1 : y1 - minorHi;
-  const std::int64_t offsetHi = minorStep > 0 ? minorHi - y1 : y1 - minorLo;
-  first = walk.FirstReaching(first, last, offsetLo);
-  last = walk.FirstReaching(first, last, offsetHi + 1) - 1;
-  for (std::int64_t i = first; i <= last; ++i) {
-    const std::int64_t major = x1 + i, minor = y1 + minorStep * walk.OffsetAt(i);
-    if (swapped) {
-      target.Plot(minor, major, colour);
+  const std::int64_t from = std::max(x1, steep ? c.top : c.left);
+  const std::int64_t to = std::min(x2, steep ? c.bottom : c.right);
+  for (std::int64_t along = from; along <= to; ++along) {
+    // round(i * minor / major) with halves up: floor((2 i minor + major) / (2 major)), in 128
+    // bits, since the fuzz inputs' 32-bit coordinates make the product larger than 64.
+    const Wide i = along - x1;
+    const std::int64_t offset =
+        major == 0 ? 0 : static_cast<std::int64_t>((2 * i * minor + major) / (2 * Wide{major}));
+    const std::int64_t across = y1 + minorStep * offset;
+    if (steep) {
+      target.Plot(across, along, colour);
     } else {
-      target.Plot(major, minor, colour);
+      target.Plot(along, across, colour);
     }
   }
 }
@@ -274,44 +241,36 @@ struct RefOffset {
   std::int32_t x, y;  // from the centre, y downwards
 };
 
-// The quarter with x, y >= 0, from (xRadius, 0) to (0, yRadius); both radii >= 1.
+// The quarter with x, y >= 0, from (xRadius, 0) to (0, yRadius); both radii >= 1, by the
+// midpoint rule with every decision worked out afresh from the ellipse's equation
+// F(x, y) = ry^2 x^2 + rx^2 y^2 - rx^2 ry^2 (kept four times too large, so that the half
+// pixels stay whole numbers). From (0, ry), while the slope is shallower than 1 (ry^2 x below
+// rx^2 y), x steps and y keeps unless the point half a pixel below, F(x, y - 1/2), is on or
+// outside the ellipse; then y steps and x keeps while F(x + 1/2, y - 1) is outside it. A very
+// flat ellipse reaches the axis before the tip; the rest of the tip is a run.
 std::vector<RefOffset> RefQuarterOutline(std::int64_t rx, std::int64_t ry) {
   const std::int64_t rx2 = rx * rx, ry2 = ry * ry;
+  // 4 F(a / 2, b / 2) for whole a and b. With radii up to 32767 each term, and the sum after
+  // the first two, stays within about 2^62.
+  const auto fourF = [&](std::int64_t a, std::int64_t b) {
+    return ry2 * a * a - 4 * rx2 * ry2 + rx2 * b * b;
+  };
   std::vector<RefOffset> points;
   std::int64_t x = 0, y = ry;
-  std::int64_t px = 0, py = 2 * rx2 * y;
   auto emit = [&] {
     points.push_back({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
   };
   emit();
-  // Decision values are kept four times too large so that they stay whole numbers.
-  std::int64_t p = 4 * ry2 - 4 * rx2 * ry + rx2;
-  while (px < py) {
+  while (ry2 * x < rx2 * y) {
     ++x;
-    px += 2 * ry2;
-    if (p < 0) {
-      p += 4 * (ry2 + px);
-    } else {
-      --y;
-      py -= 2 * rx2;
-      p += 4 * (ry2 + px - py);
-    }
+    if (fourF(2 * x, 2 * y - 1) >= 0) --y;
     emit();
   }
-  p = 4 * (ry2 * (x * x + x) + rx2 * ((y - 1) * (y - 1) - ry2)) + ry2;
   while (y > 0) {
+    if (fourF(2 * x + 1, 2 * y - 2) <= 0) ++x;
     --y;
-    py -= 2 * rx2;
-    if (p > 0) {
-      p += 4 * (rx2 - py);
-    } else {
-      ++x;
-      px += 2 * ry2;
-      p += 4 * (rx2 - py + px);
-    }
     emit();
   }
-  // Very flat ellipses reach the axis before the tip; the rest of the tip is a run.
   while (x < rx) {
     ++x;
     emit();
@@ -338,29 +297,32 @@ std::vector<RefOffset> RefFullOutline(std::int64_t rx, std::int64_t ry) {
   return ring;
 }
 
+// An angle in degrees brought into 0 up to 360.
 double RefMod360(double a) {
   const double m = std::fmod(a, 360.0);
   return m < 0 ? m + 360.0 : m;
 }
 
-// The angles an arc covers: from `start` counter-clockwise through `sweep` degrees.
+// The angles an arc covers, from the rule: from the start angle counter-clockwise to the end
+// angle. An end a whole turn or more past the start is the whole ring; an end below the
+// start runs round through 0, and one a whole number of turns below it is the whole ring.
 struct RefAngleRange {
   double start;
-  double sweep;
+  double sweep;  // degrees counter-clockwise from the start
   bool full;
   double end() const { return RefMod360(start + sweep); }
   bool Covers(double angle) const { return full || RefMod360(angle - start) <= sweep; }
 };
 
 RefAngleRange RefArcAngles(int startAngle, int endAngle) {
-  const std::int64_t s = startAngle, e = endAngle;
-  if (e - s >= 360) return {0, 360, true};
-  std::int64_t sweep = e - s;
-  if (s > e) {
-    sweep = ((sweep % 360) + 360) % 360;
-    if (sweep == 0) return {0, 360, true};  // running from start round to the same angle
-  }
-  return {RefMod360(static_cast<double>(s)), static_cast<double>(sweep), false};
+  constexpr RefAngleRange kRing{0, 360, true};
+  const std::int64_t difference = std::int64_t{endAngle} - startAngle;
+  const double start = RefMod360(startAngle);
+  if (difference >= 360) return kRing;
+  if (difference >= 0) return {start, static_cast<double>(difference), false};
+  const std::int64_t shortOfTurns = -difference % 360;
+  if (shortOfTurns == 0) return kRing;
+  return {start, static_cast<double>(360 - shortOfTurns), false};
 }
 
 double RefParametricAngle(const RefOffset& o, std::int64_t rx, std::int64_t ry) {
@@ -403,24 +365,24 @@ void RefPlotRingStretch(RefTarget& target, std::int64_t cx, std::int64_t cy,
   }
 }
 
-// An ellipse with a zero radius is a straight segment (or a point); the arc is the part
-// of it the covered angles reach.
+// An ellipse with a zero radius is a straight segment (or a point). From the rule: the arc
+// reaches along it from the lowest to the highest place its angles reach, which are the
+// places its two end angles point at, or an end of the segment where the arc passes the
+// angle that points there.
 void RefPlotFlatArc(RefTarget& target, std::int64_t cx, std::int64_t cy, std::int64_t rx,
                     std::int64_t ry, const RefAngleRange& range, std::uint8_t colour) {
   const bool horizontal = ry == 0;
   const double radius = static_cast<double>(horizontal ? rx : ry);
-  auto position = [&](double degrees) {
+  // x = r cos t on a horizontal segment, y = -r sin t on an upright one (y downwards).
+  const auto placeOf = [&](double degrees) {
     const double t = degrees * std::numbers::pi / 180.0;
     return horizontal ? radius * std::cos(t) : -radius * std::sin(t);
   };
-  double lo = std::min(position(range.start), position(range.end()));
-  double hi = std::max(position(range.start), position(range.end()));
-  for (double axisAngle : {0.0, 90.0, 180.0, 270.0}) {
-    if (!range.Covers(axisAngle)) continue;
-    lo = std::min(lo, position(axisAngle));
-    hi = std::max(hi, position(axisAngle));
-  }
-  const std::int64_t from = std::lround(lo), to = std::lround(hi);
+  const double atStart = placeOf(range.start), atEnd = placeOf(range.end());
+  const double towardsLow = horizontal ? 180.0 : 90.0, towardsHigh = horizontal ? 0.0 : 270.0;
+  const double low = range.Covers(towardsLow) ? -radius : std::min(atStart, atEnd);
+  const double high = range.Covers(towardsHigh) ? radius : std::max(atStart, atEnd);
+  const std::int64_t from = std::lround(low), to = std::lround(high);
   if (horizontal) {
     RefRasterLine(target, cx + from, cy, cx + to, cy, colour);
   } else {

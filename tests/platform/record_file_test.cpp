@@ -1,4 +1,4 @@
-#include "platform/record_file.h"
+#include "platform/files/record_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/file_system.h"
 #include "support/failing_files.h"
 
 namespace platform {

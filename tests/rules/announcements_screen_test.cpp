@@ -4,11 +4,11 @@
 #include <string>
 
 #include "board/main_screen.h"
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "rules/announcement_lines.h"
 #include "rules/announcements.h"
+#include "screen_text.h"
 #include "support/headless_fixture.h"
-#include "support/screen_text.h"
 #include "ui/buttons.h"
 #include "ui/frames.h"
 

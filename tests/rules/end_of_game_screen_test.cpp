@@ -9,16 +9,16 @@
 
 #include "board/game_state.h"
 #include "halloffame/table.h"
-#include "platform/cp437.h"
-#include "platform/graphics.h"
+#include "platform/graphics/cp437.h"
+#include "platform/graphics/graphics.h"
 #include "platform/services.h"
 #include "rules/announcements.h"
 #include "rules/end_of_game.h"
 #include "rules/end_of_game_name.h"
 #include "rules/scoring.h"
+#include "screen_text.h"
 #include "support/headless_fixture.h"
 #include "support/scratch_directory.h"
-#include "support/screen_text.h"
 #include "ui/buttons.h"
 #include "ui/frames.h"
 
@@ -39,14 +39,14 @@ class EndOfGameScreenTest : public testsupport::HeadlessFixture {
     state.guess = state.hiddenCombination;
     lines.fill(std::string(37, ' '));
     for (int slot = 0; slot < 10; ++slot) {
-      halloffame::hallOfFame[slot] = {"Platz " + std::to_string(slot + 1),
-                                      static_cast<std::int16_t>(slot + 1), 1};
+      halloffame::Table()[slot] = {"Platz " + std::to_string(slot + 1),
+                                   static_cast<std::int16_t>(slot + 1), 1};
     }
   }
 
   // Line k (1 to 8) of the message panel as it reads in `colour`, blanks as spaces.
   static std::string PanelLine(int k, int colour = kWhite) {
-    return testsupport::ReadLine(17, 366 + 12 * k, 37, colour);
+    return screentext::ReadLine(17, 366 + 12 * k, 37, colour);
   }
   static std::string Padded(const std::string& cp437) {
     return cp437 + std::string(37 - std::min<std::size_t>(cp437.size(), 37), ' ');
@@ -150,7 +150,7 @@ TEST_F(EndOfGameScreenTest, WinsAreRatedByTheirAttempts) {
       {10, "Das ist es !  Mit zehn Versuchen", "haben Sie ordentlich abgeschnitten!",
        "Benutzen Sie mehr Ihr Kombinations-"},
   };
-  halloffame::hallOfFame[9].attempts = 3;  // none of these qualifies
+  halloffame::Table()[9].attempts = 3;  // none of these qualifies
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attempt);
     ui::ClearMessagePanel();
@@ -171,7 +171,7 @@ TEST_F(EndOfGameScreenTest, WinsAreRatedByTheirAttempts) {
 }
 
 TEST_F(EndOfGameScreenTest, FirstAttemptLuckTextsComeWithEqualChance) {
-  halloffame::hallOfFame[9].attempts = 0;  // no name entry
+  halloffame::Table()[9].attempts = 0;  // no name entry
   state.attempt = 1;
   platform::SeedRandom(1234);
   std::map<std::string, int> seen;
@@ -194,8 +194,8 @@ TEST_F(EndOfGameScreenTest, FirstAttemptLuckTextsComeWithEqualChance) {
 }
 
 TEST_F(EndOfGameScreenTest, ResultEqualToEntryTenAsksForANameAndPushesEntryTenOut) {
-  halloffame::hallOfFame[8] = {"Neunter", 9, 1};
-  halloffame::hallOfFame[9] = {"Zehnter", 9, 1};
+  halloffame::Table()[8] = {"Neunter", 9, 1};
+  halloffame::Table()[9] = {"Zehnter", 9, 1};
   state.attempt = 9;
   state.level = 2;
   TypeAtPrompt("Eva\r");
@@ -203,11 +203,11 @@ TEST_F(EndOfGameScreenTest, ResultEqualToEntryTenAsksForANameAndPushesEntryTenOu
 
   // Before the older 9 in slot 9; the old slot 10 drops out.
   std::vector<std::string> names;
-  for (const auto& entry : halloffame::hallOfFame) names.push_back(entry.name);
+  for (const auto& entry : halloffame::Table()) names.push_back(entry.name);
   EXPECT_EQ(names, (std::vector<std::string>{"Platz 1", "Platz 2", "Platz 3", "Platz 4", "Platz 5",
                                              "Platz 6", "Platz 7", "Platz 8", "Eva", "Neunter"}));
-  EXPECT_EQ(halloffame::hallOfFame[8].attempts, 9);
-  EXPECT_EQ(halloffame::hallOfFame[8].level, 2);
+  EXPECT_EQ(halloffame::Table()[8].attempts, 9);
+  EXPECT_EQ(halloffame::Table()[8].level, 2);
 
   const std::vector<std::string> block = {
       "  █ █   █████   Hall of Fame    ██", "  █ █ █ █                       ██",
@@ -226,15 +226,15 @@ TEST_F(EndOfGameScreenTest, ResultEqualToEntryTenAsksForANameAndPushesEntryTenOu
 }
 
 TEST_F(EndOfGameScreenTest, WorseResultThanEntryTenAsksForNoName) {
-  halloffame::hallOfFame[9].attempts = 5;
+  halloffame::Table()[9].attempts = 5;
   state.attempt = 6;
   Type("Eva\r");
-  const halloffame::HallOfFame before = halloffame::hallOfFame;
+  const halloffame::HallOfFame before = halloffame::Table();
   rules::EndWonGame(state, lines);
   EXPECT_EQ(Device().KeysWaiting(), 4u);
   for (int slot = 0; slot < 10; ++slot) {
-    EXPECT_EQ(halloffame::hallOfFame[slot].name, before[slot].name);
-    EXPECT_EQ(halloffame::hallOfFame[slot].attempts, before[slot].attempts);
+    EXPECT_EQ(halloffame::Table()[slot].name, before[slot].name);
+    EXPECT_EQ(halloffame::Table()[slot].attempts, before[slot].attempts);
   }
   EXPECT_EQ(ClickTones(), 0);
   EXPECT_EQ(PanelLine(7, kYellow), std::string(37, ' '));
@@ -253,14 +253,14 @@ class NameEntryTest : public EndOfGameScreenTest {
     return name;
   }
   // What the prompt row reads in yellow, from the prompt's first character.
-  static std::string PromptRow() { return testsupport::ReadLine(20, 450, 33, kYellow); }
+  static std::string PromptRow() { return screentext::ReadLine(20, 450, 33, kYellow); }
 };
 
 TEST_F(NameEntryTest, PromptIsYellowAndCharactersFollowFromNinetyTwo) {
   TypeAtPrompt("Ute\r");
   EXPECT_EQ(RunEntry(), "Ute");
   EXPECT_EQ(PromptRow(), "Name: -->Ute                  <--");
-  EXPECT_EQ(testsupport::ReadLine(92, 450, 3, kYellow), "Ute");
+  EXPECT_EQ(screentext::ReadLine(92, 450, 3, kYellow), "Ute");
   EXPECT_EQ(ClickTones(), 3);
 }
 
@@ -292,8 +292,8 @@ TEST_F(NameEntryTest, BackspaceErasesTheLastCharacterWithABlackBlock) {
   TypeAtPrompt("abc\b\bx\r");
   EXPECT_EQ(RunEntry(), "ax");
   EXPECT_EQ(PromptRow(), "Name: -->ax                   <--");
-  EXPECT_EQ(testsupport::ReadCell(108, 446, 0), '\xDB');  // where 'c' was
-  EXPECT_EQ(testsupport::ReadCell(116, 446, 0), ' ');     // never written
+  EXPECT_EQ(screentext::ReadCell(108, 446, 0), '\xDB');  // where 'c' was
+  EXPECT_EQ(screentext::ReadCell(116, 446, 0), ' ');     // never written
   EXPECT_EQ(ClickTones(), 6);
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "halloffame/table.h"
-#include "platform/cp437.h"
+#include "platform/graphics/cp437.h"
 #include "rules/end_of_game_texts.h"
 
 namespace {
@@ -145,17 +145,17 @@ struct Row {
 
 void SetTable(const std::vector<Row>& rows) {
   for (std::size_t i = 0; i < 10; ++i) {
-    halloffame::hallOfFame[i] = {rows[i].name, static_cast<std::int16_t>(rows[i].attempts),
-                                 static_cast<std::int16_t>(rows[i].level)};
+    halloffame::Table()[i] = {rows[i].name, static_cast<std::int16_t>(rows[i].attempts),
+                              static_cast<std::int16_t>(rows[i].level)};
   }
 }
 
 void ExpectTable(const std::vector<Row>& rows) {
   for (std::size_t i = 0; i < 10; ++i) {
     SCOPED_TRACE("slot " + std::to_string(i + 1));
-    EXPECT_EQ(halloffame::hallOfFame[i].name, rows[i].name);
-    EXPECT_EQ(halloffame::hallOfFame[i].attempts, rows[i].attempts);
-    EXPECT_EQ(halloffame::hallOfFame[i].level, rows[i].level);
+    EXPECT_EQ(halloffame::Table()[i].name, rows[i].name);
+    EXPECT_EQ(halloffame::Table()[i].attempts, rows[i].attempts);
+    EXPECT_EQ(halloffame::Table()[i].level, rows[i].level);
   }
 }
 
@@ -291,7 +291,7 @@ void PrintTo(const InsertCase& c, std::ostream* os) {
 TEST_P(InsertTest, FindsTheFirstSlotWithAsManyOrMoreAttempts) {
   SetTable(GetParam().before);
   const Row& entry = GetParam().entry;
-  rules::InsertHallOfFameEntry(halloffame::hallOfFame, entry.name,
+  rules::InsertHallOfFameEntry(halloffame::Table(), entry.name,
                                static_cast<std::int16_t>(entry.attempts),
                                static_cast<std::int16_t>(entry.level));
   ExpectTable(GetParam().after);

@@ -9,12 +9,12 @@
 #include "board/geometry.h"
 #include "board/main_screen.h"
 #include "halloffame/table.h"
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "rules/end_of_game_texts.h"
 #include "rules/guess_check.h"
 #include "rules/scoring.h"
+#include "screen_text.h"
 #include "support/headless_fixture.h"
-#include "support/screen_text.h"
 #include "ui/frames.h"
 #include "ui/pegs.h"
 
@@ -58,7 +58,7 @@ void ExpectSamePanel(const Pixels& got, const Pixels& want) {
 // What a reader sees in the panel's eight lines, 37 characters each.
 ui::MessageLines ReadPanel() {
   ui::MessageLines lines;
-  for (int k = 0; k < 8; ++k) lines[k] = testsupport::ReadLine(17, 378 + 12 * k, 37, 15);
+  for (int k = 0; k < 8; ++k) lines[k] = screentext::ReadLine(17, 378 + 12 * k, 37, 15);
   return lines;
 }
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "platform/cp437.h"
-#include "platform/graphics.h"
+#include "platform/graphics/cp437.h"
+#include "platform/graphics/graphics.h"
+#include "screen_text.h"
 #include "support/headless_fixture.h"
-#include "support/screen_text.h"
 #include "ui/frames.h"
 
 namespace {
@@ -51,7 +51,7 @@ TEST_F(ScreensTest, IntroPicture) {
   EXPECT_FALSE(Run(screens::ShowIntro));
   EXPECT_EQ(Pixel(300, 400), 4) << "the red peg";
   EXPECT_EQ(Pixel(320, 300), 7) << "the face colour";
-  EXPECT_EQ(testsupport::ReadLine(580, 175, 3, 0), "1.1");
+  EXPECT_EQ(screentext::ReadLine(580, 175, 3, 0), "1.1");
   EXPECT_FALSE(Device().PointerVisible());
 }
 
@@ -92,7 +92,7 @@ TEST_F(ScreensTest, InstructionsShowEveryLine) {
   EXPECT_FALSE(Run(screens::ShowInstructions));
   for (const PageLine& line : kPage) {
     const std::string expected = platform::ToCp437(line.text);
-    std::string seen = testsupport::ReadLine(10, line.y, static_cast<int>(expected.size()), 0);
+    std::string seen = screentext::ReadLine(10, line.y, static_cast<int>(expected.size()), 0);
     // The key-pin pictures stand in the blanks of "(  )", and the button pictures drawn
     // after the text cover the ends of lines right of x = 555.
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -102,8 +102,8 @@ TEST_F(ScreensTest, InstructionsShowEveryLine) {
     EXPECT_EQ(seen, expected) << "line at y = " << line.y;
   }
   // The two level captions between the example pegs.
-  EXPECT_EQ(testsupport::ReadLine(10, 333, 8, 0), "LEVEL I:");
-  EXPECT_EQ(testsupport::ReadLine(10 + 8 * 26, 333, 9, 0), "LEVEL II:");
+  EXPECT_EQ(screentext::ReadLine(10, 333, 8, 0), "LEVEL I:");
+  EXPECT_EQ(screentext::ReadLine(10 + 8 * 26, 333, 9, 0), "LEVEL II:");
 }
 
 TEST_F(ScreensTest, KeyPinPicturesSitInTheGaps) {
@@ -112,10 +112,10 @@ TEST_F(ScreensTest, KeyPinPicturesSitInTheGaps) {
   EXPECT_EQ(Pixel(280, 171), 15) << "the white pin";
   EXPECT_EQ(Pixel(185, 207), 5) << "the black pin";
   // The parentheses around each gap are still readable.
-  EXPECT_EQ(testsupport::ReadCell(10 + 8 * 32, 168, 0), '(');
-  EXPECT_EQ(testsupport::ReadCell(10 + 8 * 35, 168, 0), ')');
-  EXPECT_EQ(testsupport::ReadCell(10 + 8 * 20, 204, 0), '(');
-  EXPECT_EQ(testsupport::ReadCell(10 + 8 * 23, 204, 0), ')');
+  EXPECT_EQ(screentext::ReadCell(10 + 8 * 32, 168, 0), '(');
+  EXPECT_EQ(screentext::ReadCell(10 + 8 * 35, 168, 0), ')');
+  EXPECT_EQ(screentext::ReadCell(10 + 8 * 20, 204, 0), '(');
+  EXPECT_EQ(screentext::ReadCell(10 + 8 * 23, 204, 0), ')');
 }
 
 TEST_F(ScreensTest, OnlyWeiterEndsTheInstructions) {
@@ -137,13 +137,13 @@ TEST_F(ScreensTest, OnlyWeiterEndsTheInstructions) {
 TEST_F(ScreensTest, InfoShowsItsLineOnceEvenTwice) {
   ui::ClearMessagePanel();
   screens::ShowInfo();
-  const std::string once = testsupport::ReadLine(17, 378, 37, 15);
+  const std::string once = screentext::ReadLine(17, 378, 37, 15);
   EXPECT_EQ(once, "       *** Kolorix 1.1 ***           ");
   ui::ClearMessagePanel();
   screens::ShowInfo();
-  EXPECT_EQ(testsupport::ReadLine(17, 378, 37, 15), once);
+  EXPECT_EQ(screentext::ReadLine(17, 378, 37, 15), once);
   for (int y : {390, 402, 414, 426, 438, 450, 462}) {
-    EXPECT_EQ(testsupport::ReadLine(17, y, 37, 15), std::string(37, ' '));
+    EXPECT_EQ(screentext::ReadLine(17, y, 37, 15), std::string(37, ' '));
   }
 }
 

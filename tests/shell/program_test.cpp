@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "board/game_state.h"
-#include "platform/cp437.h"
-#include "platform/graphics.h"
+#include "platform/graphics/cp437.h"
+#include "platform/graphics/graphics.h"
+#include "screen_text.h"
 #include "support/headless_fixture.h"
 #include "support/scratch_directory.h"
-#include "support/screen_text.h"
 
 namespace {
 
@@ -347,7 +347,7 @@ TEST_F(ProgramTest, TenScoredAttemptsMoveTheRowAndPlugThePins) {
       const int marker = board::RowCentreX(played + 1) + 24;
       EXPECT_EQ(Pixel(marker, 300), 5) << "the marker stands at the next row";
       EXPECT_EQ(Pixel(marker + 53, 300), 7) << "and has left the scored row";
-      EXPECT_EQ(testsupport::ReadLine(490, 420, 2, 5),
+      EXPECT_EQ(screentext::ReadLine(490, 420, 2, 5),
                 std::to_string(played + 1) + (played + 1 < 10 ? " " : ""));
     } else {
       EXPECT_EQ(state().gameOver, 1) << "the tenth wrong guess loses";
@@ -595,7 +595,7 @@ TEST_F(ProgramTest, PlayStaysSoundWhereItOnceWentWrong) {
          EXPECT_EQ(state().trainerMode, 0);
          EXPECT_EQ(state().trainerToggle, 0);
          EXPECT_EQ(Pixel(kTrainerButtonX + 1, 2), 11) << "the Trainer button is raised";
-         EXPECT_EQ(testsupport::ReadLine(17, 450, 36, 15), " *      im No-Trainer-Modus        *");
+         EXPECT_EQ(screentext::ReadLine(17, 450, 36, 15), " *      im No-Trainer-Modus        *");
        }},
       {"a held button carried from the deciding O.K. onto the row changes no peg",
        [&] {
@@ -630,8 +630,8 @@ TEST_F(ProgramTest, PlayStaysSoundWhereItOnceWentWrong) {
              "der sogenannten Farbfelder durch anklicken mit der Maus (linke Taste)";
          const std::string takes =
              "mit der Maus (rechte Taste) wieder herausnehmen, oder man klickt mit einer an-";
-         EXPECT_EQ(testsupport::ReadLine(10, 100, static_cast<int>(picks.size()), 0), picks);
-         EXPECT_EQ(testsupport::ReadLine(10, 124, static_cast<int>(takes.size()), 0), takes);
+         EXPECT_EQ(screentext::ReadLine(10, 100, static_cast<int>(picks.size()), 0), picks);
+         EXPECT_EQ(screentext::ReadLine(10, 124, static_cast<int>(takes.size()), 0), takes);
        }},
   };
   for (const Case& c : cases) {

@@ -230,7 +230,7 @@ TEST_F(TapTimingTest, AClickDuringTheNameEntryIsNotReplayedAfterIt) {
   EXPECT_FALSE(Run()) << "the program ended";
   EXPECT_EQ(board::ProgramState().gameOver, 1);
   EXPECT_EQ(board::ProgramState().attempt, 1);
-  EXPECT_EQ(halloffame::hallOfFame[0].name, "Ab") << "the name was entered";
+  EXPECT_EQ(halloffame::Table()[0].name, "Ab") << "the name was entered";
 }
 
 // The smallest tap on the last widget of a pass: the sixth colour field, read after every

@@ -16,11 +16,11 @@
 
 #include "board/game_state.h"
 #include "platform/device.h"
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "platform/headless/headless_device.h"
 #include "platform/input.h"
+#include "screen_text.h"
 #include "shell/program.h"
-#include "support/screen_text.h"
 
 namespace testsupport {
 
@@ -144,7 +144,7 @@ inline void WinUpToTheNamePrompt(Script& script, CountingDevice& device) {
   script.Do([&device] { device.SetMouse(592, 389, 1); });
   script.WaitAPass();
   script.Do([&device] { device.SetMouse(592, 389, 0); });
-  script.WaitUntil([] { return ReadLine(20, 450, 9, 14) == "Name: -->"; });
+  script.WaitUntil([] { return screentext::ReadLine(20, 450, 9, 14) == "Name: -->"; });
   // A person reads the prompt before typing; keys that come with it are dropped as early.
   auto ticksSincePrompt = std::make_shared<int>(0);
   script.WaitUntil([ticksSincePrompt] { return ++*ticksSincePrompt > 100; });

@@ -20,7 +20,7 @@ import {gzipSync} from 'node:zlib';
 
 import {chromium} from 'playwright-core';
 
-import {serve} from '../../tools/web/serve.mjs';
+import {serve} from '../../apps/web/serve.mjs';
 
 import {canvasDifference, cp437Name, dosFamesFile, firstGameReference, guessClicks, kEnde, kFames,
         kFamesOk, kHiddenY, kHoleY, kMergedFames, kNeu, kOk, kPageTime, kPegColours, kPlayerName, kRgb, kWeiter,

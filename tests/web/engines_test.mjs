@@ -16,8 +16,8 @@ import {appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync
 import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
 
-import {packSite} from '../../tools/web/pack_site.mjs';
-import {serve} from '../../tools/web/serve.mjs';
+import {packSite} from '../../apps/web/pack_site.mjs';
+import {serve} from '../../apps/web/serve.mjs';
 
 import {launchEngine} from './engines.mjs';
 import {canvasDifference, cp437Name, dosFamesFile, firstGameReference, guessClicks, kEnde, kFames,
@@ -26,7 +26,7 @@ import {canvasDifference, cp437Name, dosFamesFile, firstGameReference, guessClic
 import {argument, check, finish, results, run} from './report.mjs';
 
 const kViewport = {width: 1400, height: 1000};
-const kWorkerTemplate = new URL('../../tools/web/service_worker.js', import.meta.url).pathname;
+const kWorkerTemplate = new URL('../../apps/web/service_worker.js', import.meta.url).pathname;
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // The first script of the page: the fixed time of day, the recorders, page errors kept.

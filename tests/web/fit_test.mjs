@@ -10,7 +10,7 @@
 //   node fit_test.mjs --site build-web [--engines a,b]
 import {resolve} from 'node:path';
 
-import {serve} from '../../tools/web/serve.mjs';
+import {serve} from '../../apps/web/serve.mjs';
 
 import {kEngines, launchEngine} from './engines.mjs';
 import {kRgb, kWeiter, sameRgb} from './game_reference.mjs';

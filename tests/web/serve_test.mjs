@@ -1,4 +1,4 @@
-// The project's static server (tools/web/serve.mjs) as its own process, sent hostile and
+// The project's static server (apps/web/serve.mjs) as its own process, sent hostile and
 // malformed requests over raw sockets (a client library would tidy their paths first): it
 // answers each with 400 or 404, never sends a byte from outside its folder, and still serves
 // the page afterwards. Then its compressed copies, ETags and types, checked with real requests.
@@ -10,7 +10,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {brotliDecompressSync, gunzipSync} from 'node:zlib';
 
-import {packSite} from '../../tools/web/pack_site.mjs';
+import {packSite} from '../../apps/web/pack_site.mjs';
 
 import {check, finish, results, run} from './report.mjs';
 
@@ -43,7 +43,7 @@ function fixture() {
 }
 
 function startServer(site) {
-  const child = spawn(process.execPath, [new URL('../../tools/web/serve.mjs', import.meta.url).pathname,
+  const child = spawn(process.execPath, [new URL('../../apps/web/serve.mjs', import.meta.url).pathname,
                                          site, '--port', '0'], {stdio: ['ignore', 'pipe', 'pipe']});
   let errors = '';
   child.stderr.on('data', (chunk) => { errors += chunk; });

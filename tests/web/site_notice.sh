@@ -16,7 +16,7 @@ grep -q 'rel="license" href="NOTICE.txt"' "$site/index.html" || fail "the page d
 archives=("$site"/kolorix-*-source.tar.xz)
 [ -s "${archives[0]}" ] || fail "no source archive in the web folder"
 listed=$(tar tJf "${archives[0]}")
-for file in CMakeLists.txt NOTICE LICENSE src/shell/program.cpp tools/web/main.cpp \
+for file in CMakeLists.txt NOTICE LICENSE src/shell/program.cpp apps/web/main.cpp \
   data/fonts/rowmant.jhf; do
   grep -qx "$file" <<<"$listed" || fail "the source archive lacks $file"
 done

@@ -5,7 +5,8 @@
 #include <map>
 #include <optional>
 
-#include "platform/cp437.h"
+#include "platform/graphics/cp437.h"
+#include "platform/keys.h"
 
 namespace replay {
 namespace {
@@ -121,9 +122,9 @@ std::vector<std::uint8_t> ParseTypedText(const Line& line) {
     flush();
     const char escaped = i + 1 < line.rest.size() ? line.rest[++i] : '\0';
     if (escaped == 'r')
-      keys.push_back(13);
+      keys.push_back(platform::kEnterKey);
     else if (escaped == 'b')
-      keys.push_back(8);
+      keys.push_back(platform::kBackspaceKey);
     else if (escaped == '\\')
       keys.push_back('\\');
     else
@@ -134,18 +135,35 @@ std::vector<std::uint8_t> ParseTypedText(const Line& line) {
 }
 
 std::vector<std::uint8_t> ParseKey(const Line& line) {
+  using namespace platform;
   static const std::map<std::string_view, std::uint8_t, std::less<>> scanCodes = {
-      {"f1", 59},  {"f2", 60},   {"f3", 61},   {"f4", 62},    {"f5", 63},
-      {"f6", 64},  {"f7", 65},   {"f8", 66},   {"f9", 67},    {"f10", 68},
-      {"up", 72},  {"down", 80}, {"left", 75}, {"right", 77}, {"home", 71},
-      {"end", 79}, {"pgup", 73}, {"pgdn", 81}, {"ins", 82},   {"del", 83}};
+      {"f1", FunctionKeyScanCode(1)},
+      {"f2", FunctionKeyScanCode(2)},
+      {"f3", FunctionKeyScanCode(3)},
+      {"f4", FunctionKeyScanCode(4)},
+      {"f5", FunctionKeyScanCode(5)},
+      {"f6", FunctionKeyScanCode(6)},
+      {"f7", FunctionKeyScanCode(7)},
+      {"f8", FunctionKeyScanCode(8)},
+      {"f9", FunctionKeyScanCode(9)},
+      {"f10", FunctionKeyScanCode(10)},
+      {"up", kScanUp},
+      {"down", kScanDown},
+      {"left", kScanLeft},
+      {"right", kScanRight},
+      {"home", kScanHome},
+      {"end", kScanEnd},
+      {"pgup", kScanPageUp},
+      {"pgdn", kScanPageDown},
+      {"ins", kScanInsert},
+      {"del", kScanDelete}};
   const std::string_view name = Arguments(line, 1, "key NAME")[0];
-  if (name == "esc") return {27};
-  if (name == "tab") return {9};
+  if (name == "esc") return {kEscapeKey};
+  if (name == "tab") return {kTabKey};
   const auto found = scanCodes.find(name);
   if (found == scanCodes.end())
     throw ScriptError(line.number, "key: unknown key \"" + std::string(name) + "\"");
-  return {0, found->second};
+  return {kScanCodePrefix, found->second};
 }
 
 // A click holds the button as a person does; a tap lets it go in the same moment. The

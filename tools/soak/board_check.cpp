@@ -6,9 +6,9 @@
 #include <string>
 
 #include "board/geometry.h"
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "rules/guess_check.h"
-#include "support/screen_text.h"
+#include "screen_text.h"
 
 namespace soak {
 namespace {
@@ -187,7 +187,7 @@ std::vector<std::string> CheckBoard(const board::GameState& state) {
   CheckHiddenColumn(state, report);
   std::string number = std::to_string(state.attempt);
   number.resize(2, ' ');
-  const std::string shown = testsupport::ReadLine(490, 420, 2, 5);
+  const std::string shown = screentext::ReadLine(490, 420, 2, 5);
   report.Expect(shown == number, "the attempt number reads \"" + shown + "\"");
   report.Expect(Pixel(480, 445) == state.selectedColour,
                 "the selected-colour display shows " + std::to_string(Pixel(480, 445)) +

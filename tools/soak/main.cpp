@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "halloffame/table.h"
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "player.h"
 #include "shell/program.h"
 #include "soak_device.h"
@@ -96,11 +96,11 @@ std::vector<std::string> CheckSavedFile(soak::SoakDevice& device) {
   if (device.FileTones() != 1) problems.push_back("a Hall of Fame file tone beyond the first");
   std::error_code error;
   if (fs::file_size("Fames.wdh", error) != 2580) problems.push_back("Fames.wdh is not 2580 bytes");
-  const halloffame::HallOfFame played = halloffame::hallOfFame;
+  const halloffame::HallOfFame played = halloffame::Table();
   halloffame::ClearHallOfFame();
   halloffame::LoadHallOfFame();
   if (device.FileTones() != 1) problems.push_back("Fames.wdh did not open");
-  if (!SameTable(played, halloffame::hallOfFame)) {
+  if (!SameTable(played, halloffame::Table())) {
     problems.push_back("Fames.wdh does not load back as the table played");
   }
   return problems;

@@ -9,8 +9,8 @@
 #include "board/geometry.h"
 #include "board_check.h"
 #include "halloffame/table.h"
-#include "platform/graphics.h"
-#include "platform/png_writer.h"
+#include "platform/graphics/graphics.h"
+#include "platform/graphics/png_writer.h"
 #include "rules/end_of_game_texts.h"
 #include "rules/guess_check.h"
 
@@ -290,7 +290,7 @@ void Player::PressOk() {
   if (won && state.trainerMode == 1) {
     trainerWon_ = true;
     newGamePending_ = true;
-  } else if (won && halloffame::hallOfFame[9].attempts >= state.attempt) {
+  } else if (won && halloffame::Table()[9].attempts >= state.attempt) {
     name = RandomName();
     ++tally_.names;
     expectedAttempts_ = state.attempt;
@@ -388,7 +388,7 @@ void Player::CheckNewGame() {
 }
 
 void Player::CheckNameEntered() {
-  const auto& table = halloffame::hallOfFame;
+  const auto& table = halloffame::Table();
   const bool found = std::any_of(table.begin(), table.end(), [&](const auto& entry) {
     return entry.name == expectedName_ && entry.attempts == expectedAttempts_ &&
            entry.level == expectedLevel_;

@@ -1,11 +1,10 @@
 #include "platform/headless/headless_device.h"
 
-#include <algorithm>
 #include <utility>
 
-#include "platform/cp437.h"
+#include "platform/files/machine_resources.h"
+#include "platform/graphics/cp437.h"
 #include "platform/input.h"
-#include "platform/machine_resources.h"
 
 namespace platform {
 namespace {
@@ -24,7 +23,7 @@ void HeadlessDevice::SetTickHook(std::function<void(std::uint64_t nowMs)> hook) 
 
 void HeadlessDevice::SetMouse(int x, int y, int buttons) {
   const MouseState before = mouse_;
-  mouse_ = MouseState{buttons & 7, std::clamp(x, 0, 639), std::clamp(y, 0, 479)};
+  mouse_ = PointerInPicture(buttons, x, y);
   if (mouse_.buttons != before.buttons) {
     Input().ButtonsChanged(nowMs_, mouse_.buttons, mouse_.x, mouse_.y);
   } else {
@@ -105,8 +104,7 @@ bool HeadlessDevice::QuitRequested() {
 }
 
 void HeadlessDevice::SetMousePosition(int x, int y) {
-  mouse_.x = std::clamp(x, 0, 639);
-  mouse_.y = std::clamp(y, 0, 479);
+  mouse_ = PointerInPicture(mouse_.buttons, x, y);
 }
 
 void HeadlessDevice::SetPointerVisible(bool visible) {

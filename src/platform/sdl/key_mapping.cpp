@@ -1,6 +1,9 @@
 #include "platform/sdl/key_mapping.h"
 
-#include "platform/cp437.h"
+#include <array>
+
+#include "platform/graphics/cp437.h"
+#include "platform/keys.h"
 
 namespace platform::sdl {
 namespace {
@@ -10,73 +13,47 @@ bool IsEnter(SDL_Keycode key) {
 }
 
 int ControlCode(SDL_Keycode key) {
-  if (IsEnter(key)) return 13;
+  if (IsEnter(key)) return kEnterKey;
   switch (key) {
     case SDLK_BACKSPACE:
-      return 8;
+      return kBackspaceKey;
     case SDLK_TAB:
-      return 9;
+      return kTabKey;
     case SDLK_ESCAPE:
-      return 27;
+      return kEscapeKey;
     default:
       return 0;
   }
 }
 
-int FunctionKeyScanCode(SDL_Keycode key) {
-  if (key >= SDLK_F1 && key <= SDLK_F10) return 59 + static_cast<int>(key - SDLK_F1);
-  switch (key) {
-    case SDLK_HOME:
-      return 71;
-    case SDLK_UP:
-      return 72;
-    case SDLK_PAGEUP:
-      return 73;
-    case SDLK_LEFT:
-      return 75;
-    case SDLK_RIGHT:
-      return 77;
-    case SDLK_END:
-      return 79;
-    case SDLK_DOWN:
-      return 80;
-    case SDLK_PAGEDOWN:
-      return 81;
-    case SDLK_INSERT:
-      return 82;
-    case SDLK_DELETE:
-      return 83;
-    default:
-      return 0;
-  }
-}
+// The cursor and editing keys, and the keypad key that is the same key while Num Lock is off.
+struct EditingKey {
+  SDL_Keycode key;
+  SDL_Keycode keypad;
+  std::uint8_t scan;
+};
 
-// The keypad's second meaning, which it has while Num Lock is off.
-int KeypadScanCode(SDL_Keycode key) {
-  switch (key) {
-    case SDLK_KP_7:
-      return 71;
-    case SDLK_KP_8:
-      return 72;
-    case SDLK_KP_9:
-      return 73;
-    case SDLK_KP_4:
-      return 75;
-    case SDLK_KP_6:
-      return 77;
-    case SDLK_KP_1:
-      return 79;
-    case SDLK_KP_2:
-      return 80;
-    case SDLK_KP_3:
-      return 81;
-    case SDLK_KP_0:
-      return 82;
-    case SDLK_KP_PERIOD:
-      return 83;
-    default:
-      return 0;
+constexpr std::array<EditingKey, 10> kEditingKeys = {{
+    {SDLK_HOME, SDLK_KP_7, kScanHome},
+    {SDLK_UP, SDLK_KP_8, kScanUp},
+    {SDLK_PAGEUP, SDLK_KP_9, kScanPageUp},
+    {SDLK_LEFT, SDLK_KP_4, kScanLeft},
+    {SDLK_RIGHT, SDLK_KP_6, kScanRight},
+    {SDLK_END, SDLK_KP_1, kScanEnd},
+    {SDLK_DOWN, SDLK_KP_2, kScanDown},
+    {SDLK_PAGEDOWN, SDLK_KP_3, kScanPageDown},
+    {SDLK_INSERT, SDLK_KP_0, kScanInsert},
+    {SDLK_DELETE, SDLK_KP_PERIOD, kScanDelete},
+}};
+
+int ScanCode(SDL_Keycode key, bool numLock) {
+  if (key >= SDLK_F1 && key <= SDLK_F10) {
+    return FunctionKeyScanCode(1 + static_cast<int>(key - SDLK_F1));
   }
+  for (const EditingKey& editing : kEditingKeys) {
+    if (key == editing.key || (!numLock && key == editing.keypad)) return editing.scan;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -89,17 +66,15 @@ bool IsWindowToggle(SDL_Keycode key, std::uint16_t modifiers) {
 std::string KeyDownBytes(SDL_Keycode key, std::uint16_t modifiers) {
   if (IsWindowToggle(key, modifiers)) return {};
   if (int code = ControlCode(key); code != 0) return std::string(1, static_cast<char>(code));
-  int scan = FunctionKeyScanCode(key);
-  if (scan == 0 && (modifiers & KMOD_NUM) == 0) scan = KeypadScanCode(key);
+  const int scan = ScanCode(key, (modifiers & KMOD_NUM) != 0);
   if (scan == 0) return {};
-  return std::string{'\0', static_cast<char>(scan)};
+  return ScanCodeBytes(static_cast<std::uint8_t>(scan));
 }
 
 std::string TextBytes(std::string_view utf8) {
   std::string bytes;
   for (char c : ToCp437(utf8)) {
-    auto code = static_cast<unsigned char>(c);
-    if (code >= 32 && code != 127) bytes.push_back(c);
+    if (IsTypedCharacter(static_cast<std::uint8_t>(c))) bytes.push_back(c);
   }
   return bytes;
 }

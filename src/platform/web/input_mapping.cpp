@@ -6,26 +6,47 @@
 #include <optional>
 #include <utility>
 
-#include "platform/cp437.h"
-#include "platform/graphics.h"
+#include "platform/graphics/cp437.h"
+#include "platform/graphics/graphics.h"
+#include "platform/keys.h"
 
 namespace platform::web {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, char>, 5> kControlKeys = {{
-    {"Enter", 13},
-    {"Backspace", 8},
-    {"Tab", 9},
-    {"Escape", 27},
-    {"Esc", 27},  // older browsers' name
+constexpr std::array<std::pair<std::string_view, std::uint8_t>, 5> kControlKeys = {{
+    {"Enter", kEnterKey},
+    {"Backspace", kBackspaceKey},
+    {"Tab", kTabKey},
+    {"Escape", kEscapeKey},
+    {"Esc", kEscapeKey},  // older browsers' name
 }};
 
-constexpr std::array<std::pair<std::string_view, int>, 24> kScanCodes = {{
-    {"F1", 59},   {"F2", 60},        {"F3", 61},       {"F4", 62},        {"F5", 63},
-    {"F6", 64},   {"F7", 65},        {"F8", 66},       {"F9", 67},        {"F10", 68},
-    {"Home", 71}, {"ArrowUp", 72},   {"PageUp", 73},   {"ArrowLeft", 75}, {"ArrowRight", 77},
-    {"End", 79},  {"ArrowDown", 80}, {"PageDown", 81}, {"Insert", 82},    {"Delete", 83},
-    {"Up", 72},   {"Down", 80},      {"Left", 75},     {"Right", 77},
+constexpr std::array<std::pair<std::string_view, std::uint8_t>, 24> kScanCodes = {{
+    {"F1", FunctionKeyScanCode(1)},
+    {"F2", FunctionKeyScanCode(2)},
+    {"F3", FunctionKeyScanCode(3)},
+    {"F4", FunctionKeyScanCode(4)},
+    {"F5", FunctionKeyScanCode(5)},
+    {"F6", FunctionKeyScanCode(6)},
+    {"F7", FunctionKeyScanCode(7)},
+    {"F8", FunctionKeyScanCode(8)},
+    {"F9", FunctionKeyScanCode(9)},
+    {"F10", FunctionKeyScanCode(10)},
+    {"Home", kScanHome},
+    {"ArrowUp", kScanUp},
+    {"PageUp", kScanPageUp},
+    {"ArrowLeft", kScanLeft},
+    {"ArrowRight", kScanRight},
+    {"End", kScanEnd},
+    {"ArrowDown", kScanDown},
+    {"PageDown", kScanPageDown},
+    {"Insert", kScanInsert},
+    {"Delete", kScanDelete},
+    // older browsers' names
+    {"Up", kScanUp},
+    {"Down", kScanDown},
+    {"Left", kScanLeft},
+    {"Right", kScanRight},
 }};
 
 constexpr std::array<std::string_view, 8> kBrowserKeys = {"F1", "F3",  "F5",  "F6",
@@ -64,17 +85,15 @@ std::string KeyBytes(std::string_view key, bool shortcut) {
     return {};
   }
   for (const auto& [name, code] : kControlKeys) {
-    if (key == name) return std::string(1, code);
+    if (key == name) return std::string(1, static_cast<char>(code));
   }
   for (const auto& [name, scan] : kScanCodes) {
-    if (key == name) return std::string{'\0', static_cast<char>(scan)};
+    if (key == name) return ScanCodeBytes(scan);
   }
   std::optional<char32_t> codePoint = SingleCodePoint(key);
   if (!codePoint) return {};
   std::optional<std::uint8_t> byte = UnicodeToCp437(*codePoint);
-  // The page's symbol glyphs on 1-31 and 127 would reach the game as Enter, Backspace or a
-  // scan-code prefix.
-  if (!byte || *byte < 32 || *byte == 127) return {};
+  if (!byte || !IsTypedCharacter(*byte)) return {};
   return std::string(1, static_cast<char>(*byte));
 }
 
