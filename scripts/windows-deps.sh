@@ -54,10 +54,11 @@ cp "$zlib_source/zlib.h" "$deps/build/zlib/zconf.h" "$prefix/include/"
 cp "$deps/build/zlib/libzlibstatic.a" "$prefix/lib/libz.a"
 build libpng "$(source_of libpng1.6)" -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
   -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a"
-# Only what the game uses: the window, its events and timers, and sound.
+# Only what the game uses: a window's surface (no renderer, no OpenGL), its events and
+# timers, and sound.
 build sdl2 "$(source_of libsdl2)" -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF \
-  -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
-  -DSDL_RENDER_D3D=OFF -DSDL_VULKAN=OFF -DSDL_DIRECTX=OFF -DSDL_WASAPI=ON
+  -DSDL_RENDER=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_VULKAN=OFF -DSDL_JOYSTICK=OFF \
+  -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF
 # The licences that travel with the game.
 mkdir -p "$prefix/share/licenses/kolorix"
 cp "$zlib_source/LICENSE" "$prefix/share/licenses/kolorix/zlib-LICENSE.txt"

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The Windows build, tested under Wine: builds the libraries (once), the game, the replay tool
+# and the zip, then runs every replay scenario with kolorix-replay.exe and checks that its
+# files equal the native expected ones byte for byte. Needs the native build in build/ (its
+# font generator, icon tool and replay tests).
+#   tests/windows/run.sh
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+scripts/windows-deps.sh
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+# A Wine prefix of our own beside the build, made once; its server is kept running for the
+# whole run so that each program starts in a fraction of a second.
+export WINEPREFIX="$PWD/build-windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$WINEPREFIX"
+wineserver -p
+trap 'wineserver -k || true' EXIT
+# The first start fills the prefix (and ends with status 2 for its missing 32-bit part).
+wine cmd /c exit 0 >/dev/null 2>&1 || [ -d "$WINEPREFIX/drive_c" ]
+KOLORIX_REPLAY_COMMAND="wine '$PWD/build-windows/kolorix-replay.exe'" \
+  build/replay_tool_tests --gtest_filter='ReplayTool.EveryScenarioGivesItsExpectedFiles'
