@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libraries the Windows game links against (SDL2, libpng, zlib) from Debian's own
-# source packages, cross-compiled for x86_64-w64-mingw32, into DEPS (build-windows/deps by
-# default). Runs once: a finished prefix is kept and later runs return at once.
+# source packages, and GoogleTest for its tests, cross-compiled for x86_64-w64-mingw32, into
+# DEPS (build-windows/deps by default). Runs once: a finished prefix is kept and later runs return at once.
 #   scripts/windows-deps.sh [DEPS]
 # The source index is fetched into DEPS/apt with a deb-src line of its own, given to apt on
 # the command line, so the system's sources and lists stay untouched.
@@ -59,6 +59,8 @@ build libpng "$(source_of libpng1.6)" -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXE
 build sdl2 "$(source_of libsdl2)" -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF \
   -DSDL_RENDER=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_VULKAN=OFF -DSDL_JOYSTICK=OFF \
   -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF
+# GoogleTest, from the sources Debian's libgtest-dev ships, for the Windows test program.
+build googletest /usr/src/googletest -Dgtest_disable_pthreads=ON
 # The licences that travel with the game.
 mkdir -p "$prefix/share/licenses/kolorix"
 cp "$zlib_source/LICENSE" "$prefix/share/licenses/kolorix/zlib-LICENSE.txt"

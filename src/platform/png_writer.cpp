@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/file_names.h"
+
 namespace platform {
 namespace {
 
@@ -55,12 +57,12 @@ bool Encode(std::FILE* file, const ScreenPixels& pixels, const std::array<Rgb, 1
 
 bool WritePng(const std::string& path, const ScreenPixels& pixels,
               const std::array<Rgb, 16>& colours) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = OpenFileNamed(path, "wb");
   if (file == nullptr) return false;
   const bool encoded = Encode(file, pixels, colours);
   const bool closed = std::fclose(file) == 0;
   if (encoded && closed) return true;
-  std::remove(path.c_str());
+  RemoveFileNamed(path);
   return false;
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows build, tested under Wine: builds the libraries (once), the game, the replay tool
-# and the zip, then runs every replay scenario with kolorix-replay.exe and checks that its
-# files equal the native expected ones byte for byte. Needs the native build in build/ (its
+# and the zip; runs the Hall of Fame's file tests built for Windows, then every replay scenario
+# with kolorix-replay.exe, checking that its files equal the native expected ones byte for byte. Needs the native build in build/ (its
 # font generator, icon tool and replay tests).
 #   tests/windows/run.sh
 set -euo pipefail
@@ -17,5 +17,6 @@ wineserver -p
 trap 'wineserver -k || true' EXIT
 # The first start fills the prefix (and ends with status 2 for its missing 32-bit part).
 wine cmd /c exit 0 >/dev/null 2>&1 || [ -d "$WINEPREFIX/drive_c" ]
+wine build-windows/halloffame_windows_tests.exe
 KOLORIX_REPLAY_COMMAND="wine '$PWD/build-windows/kolorix-replay.exe'" \
   build/replay_tool_tests --gtest_filter='ReplayTool.EveryScenarioGivesItsExpectedFiles'
