@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Fails when a source folder includes one the table does not allow, or the folders form a cycle.
+"""Fails when a room of src/ includes one the table does not allow, or the rooms form a cycle.
 
-Each top folder of src/ is one library; a file's `#include "folder/..."` is an arrow from its
-folder to that folder. Every arrow must be one of those in scripts/layers.txt, and the arrows
-must form no cycle, so every library can be built and tested on top of the ones below it.
+A room is a top folder of src/ (`ui`), or a folder inside one (`platform/graphics`), whose
+files are not counted as the top folder's; each room is one library. A file's
+`#include "platform/graphics/graphics.h"` is an arrow from its room to `platform/graphics`.
+Every room needs a row in scripts/layers.txt, every arrow must be one of that row's, and the
+arrows must form no cycle, so every library can be built and tested on top of the ones below.
 """
 import pathlib
 import re
@@ -12,7 +14,12 @@ import sys
 scripts = pathlib.Path(__file__).resolve().parent
 root = scripts.parent / "src"
 table_path = scripts / "layers.txt"
-include = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/')
+include = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+def room_of(parts):
+    """The room of a path given as its parts below src/: the top folder, or its sub-folder."""
+    return "/".join(parts[:2]) if len(parts) > 2 else parts[0]
 
 
 def read_table():
@@ -29,16 +36,21 @@ def read_table():
     return allowed
 
 
-def read_arrows():
+def read_arrows(rooms):
     arrows = {}
     for path in root.rglob("*"):
         if path.suffix not in (".h", ".cpp") or not path.is_file():
             continue
-        folder = path.relative_to(root).parts[0]
+        folder = room_of(path.relative_to(root).parts)
+        rooms.add(folder)
         for line in path.read_text(encoding="utf-8", errors="replace").splitlines():
             match = include.match(line)
-            if match and match.group(1) != folder and (root / match.group(1)).is_dir():
-                arrows.setdefault(folder, {}).setdefault(match.group(1), path.relative_to(root))
+            parts = match.group(1).split("/") if match else []
+            if len(parts) < 2 or not (root / parts[0]).is_dir():
+                continue
+            target = room_of(parts)
+            if target != folder:
+                arrows.setdefault(folder, {}).setdefault(target, path.relative_to(root))
     return arrows
 
 
@@ -69,10 +81,14 @@ def find_cycle(arrows):
 
 
 allowed = read_table()
-arrows = read_arrows()
+rooms = set()
+arrows = read_arrows(rooms)
 for folder in sorted(arrows):
     print(f"{folder} -> {', '.join(sorted(arrows[folder]))}")
 failed = False
+for folder in sorted(rooms - allowed.keys()):
+    print(f"room without a row in {table_path.name}: {folder}", file=sys.stderr)
+    failed = True
 for folder in sorted(arrows):
     for target in sorted(arrows[folder]):
         if target not in allowed.get(folder, set()):

@@ -6,8 +6,8 @@
 
 #include "board/game_state.h"
 #include "board/geometry.h"
-#include "platform/cp437.h"
-#include "platform/graphics.h"
+#include "platform/graphics/cp437.h"
+#include "platform/graphics/graphics.h"
 #include "platform/services.h"
 #include "ui/buttons.h"
 #include "ui/colour_fields.h"

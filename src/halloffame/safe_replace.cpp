@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/file_system.h"
-#include "platform/record_file.h"
+#include "platform/files/file_system.h"
+#include "platform/files/record_file.h"
 
 namespace halloffame {
 namespace {

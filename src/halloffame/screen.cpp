@@ -5,8 +5,8 @@
 #include <string>
 
 #include "halloffame/table.h"
-#include "platform/cp437.h"
-#include "platform/graphics.h"
+#include "platform/graphics/cp437.h"
+#include "platform/graphics/graphics.h"
 #include "platform/services.h"
 #include "ui/buttons.h"
 #include "ui/frames.h"

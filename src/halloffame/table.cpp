@@ -9,10 +9,10 @@
 
 #include "halloffame/record.h"
 #include "halloffame/safe_replace.h"
-#include "platform/data_directory.h"
-#include "platform/file_system.h"
-#include "platform/graphics.h"
-#include "platform/record_file.h"
+#include "platform/files/data_directory.h"
+#include "platform/files/file_system.h"
+#include "platform/files/record_file.h"
+#include "platform/graphics/graphics.h"
 #include "platform/services.h"
 
 namespace halloffame {

@@ -7,7 +7,7 @@
 #include <unistd.h>
 #endif
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "platform/input.h"
 #include "platform/pacer.h"
 #include "platform/service_state.h"

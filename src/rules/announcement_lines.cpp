@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/cp437.h"
+#include "platform/graphics/cp437.h"
 #include "rules/explanations.h"
 
 namespace rules {

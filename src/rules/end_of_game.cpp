@@ -3,7 +3,7 @@
 #include <string>
 
 #include "halloffame/table.h"
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "platform/services.h"
 #include "rules/end_of_game_name.h"
 #include "rules/end_of_game_texts.h"

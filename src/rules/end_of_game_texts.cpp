@@ -1,6 +1,6 @@
 #include "rules/end_of_game_texts.h"
 
-#include "platform/cp437.h"
+#include "platform/graphics/cp437.h"
 
 namespace rules {
 namespace {

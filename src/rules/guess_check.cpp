@@ -1,6 +1,6 @@
 #include "rules/guess_check.h"
 
-#include "platform/cp437.h"
+#include "platform/graphics/cp437.h"
 #include "rules/explanations.h"
 
 namespace rules {

@@ -2,7 +2,7 @@
 
 #include "board/game_state.h"
 #include "board/geometry.h"
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "platform/services.h"
 #include "ui/pegs.h"
 

@@ -1,7 +1,7 @@
 #include "rules/scoring.h"
 
 #include "board/main_screen.h"
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "platform/services.h"
 #include "rules/end_of_game.h"
 #include "rules/explanations.h"

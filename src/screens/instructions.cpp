@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/graphics.h"
+#include "platform/graphics/cp437.h"
+#include "platform/graphics/graphics.h"
 #include "platform/services.h"
 #include "screens/screens.h"
 #include "ui/buttons.h"

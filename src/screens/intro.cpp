@@ -1,5 +1,5 @@
-#include "platform/cp437.h"
-#include "platform/graphics.h"
+#include "platform/graphics/cp437.h"
+#include "platform/graphics/graphics.h"
 #include "platform/services.h"
 #include "screens/screens.h"
 #include "ui/buttons.h"

@@ -4,7 +4,7 @@
 #include "board/main_screen.h"
 #include "halloffame/screen.h"
 #include "halloffame/table.h"
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "platform/services.h"
 #include "rules/announcements.h"
 #include "rules/end_of_game.h"

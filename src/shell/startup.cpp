@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/cp437.h"
 #include "platform/device.h"
-#include "platform/graphics.h"
+#include "platform/graphics/cp437.h"
+#include "platform/graphics/graphics.h"
 #include "platform/services.h"
 
 namespace shell {

@@ -1,6 +1,6 @@
 #include "ui/pegs.h"
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "platform/services.h"
 
 namespace ui {

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/graphics.h"
-#include "platform/record_file.h"
+#include "platform/files/record_file.h"
+#include "platform/graphics/graphics.h"
 #include "platform/services.h"
 
 namespace ui {

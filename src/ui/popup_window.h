@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
-#include "platform/record_file.h"
+#include "platform/files/file_system.h"
+#include "platform/files/record_file.h"
 
 namespace ui {
 

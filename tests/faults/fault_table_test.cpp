@@ -37,8 +37,8 @@
 
 #include "board/game_state.h"
 #include "platform/device.h"
-#include "platform/file_system.h"
-#include "platform/graphics.h"
+#include "platform/files/file_system.h"
+#include "platform/graphics/graphics.h"
 #include "platform/headless/headless_device.h"
 #include "platform/input.h"
 #include "platform/services.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "platform/cp437.h"
+#include "platform/graphics/cp437.h"
 #include "platform/input.h"
 #include "platform/sdl/key_mapping.h"
 #include "rules/end_of_game_name.h"

@@ -19,8 +19,8 @@
 
 #include "halloffame/record.h"
 #include "halloffame/table.h"
-#include "platform/file_system.h"
-#include "platform/graphics.h"
+#include "platform/files/file_system.h"
+#include "platform/graphics/graphics.h"
 #include "support/failing_files.h"
 #include "support/headless_fixture.h"
 #include "support/scratch_directory.h"

@@ -14,8 +14,8 @@
 
 #include "halloffame/record.h"
 #include "halloffame/table.h"
-#include "platform/font_data.h"
-#include "platform/graphics.h"
+#include "platform/graphics/font_data.h"
+#include "platform/graphics/graphics.h"
 #include "platform/headless/scripted_input.h"
 #include "platform/services.h"
 #include "support/headless_fixture.h"

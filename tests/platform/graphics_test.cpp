@@ -1,6 +1,6 @@
 // The rasteriser on small cases: edge and clip pixels, exact lines, rings that hold a
 // flood fill, arcs that meet, images and the colour table.
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 
 #include <gtest/gtest.h>
 

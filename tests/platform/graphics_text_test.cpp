@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/font_data.h"
-#include "platform/graphics.h"
+#include "platform/graphics/cp437.h"
+#include "platform/graphics/font_data.h"
+#include "platform/graphics/graphics.h"
 
 namespace platform {
 namespace {

@@ -1,5 +1,5 @@
 // Free memory and disk as the machine reports them, and where it cannot tell.
-#include "platform/machine_resources.h"
+#include "platform/files/machine_resources.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>

@@ -1,6 +1,6 @@
 // The picture as the devices show it: both pixel layouts through the current colour table,
 // rows at the target's pitch, and the record that tells a device when to present again.
-#include "platform/picture_output.h"
+#include "platform/graphics/picture_output.h"
 
 #include <gtest/gtest.h>
 

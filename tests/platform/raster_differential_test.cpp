@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/font_data.h"
-#include "platform/graphics.h"
-#include "platform/graphics_internal.h"
+#include "platform/graphics/font_data.h"
+#include "platform/graphics/graphics.h"
+#include "platform/graphics/graphics_internal.h"
 
 namespace platform {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/graphics/cp437.h"
 #include "platform/headless/headless_device.h"
 #include "platform/headless/scripted_input.h"
 #include "platform/input.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "board/main_screen.h"
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "rules/announcement_lines.h"
 #include "rules/announcements.h"
 #include "support/headless_fixture.h"

@@ -9,8 +9,8 @@
 
 #include "board/game_state.h"
 #include "halloffame/table.h"
-#include "platform/cp437.h"
-#include "platform/graphics.h"
+#include "platform/graphics/cp437.h"
+#include "platform/graphics/graphics.h"
 #include "platform/services.h"
 #include "rules/announcements.h"
 #include "rules/end_of_game.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "halloffame/table.h"
-#include "platform/cp437.h"
+#include "platform/graphics/cp437.h"
 #include "rules/end_of_game_texts.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "board/game_state.h"
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "support/headless_fixture.h"
 #include "ui/pegs.h"
 

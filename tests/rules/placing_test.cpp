@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board/game_state.h"
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "support/headless_fixture.h"
 
 namespace {

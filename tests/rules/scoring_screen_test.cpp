@@ -9,7 +9,7 @@
 #include "board/geometry.h"
 #include "board/main_screen.h"
 #include "halloffame/table.h"
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "rules/end_of_game_texts.h"
 #include "rules/guess_check.h"
 #include "rules/scoring.h"

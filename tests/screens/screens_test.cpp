@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/cp437.h"
-#include "platform/graphics.h"
+#include "platform/graphics/cp437.h"
+#include "platform/graphics/graphics.h"
 #include "support/headless_fixture.h"
 #include "support/screen_text.h"
 #include "ui/frames.h"

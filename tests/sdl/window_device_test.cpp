@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "platform/input.h"
 #include "platform/pacer.h"
 #include "platform/services.h"

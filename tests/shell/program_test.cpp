@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "board/game_state.h"
-#include "platform/cp437.h"
-#include "platform/graphics.h"
+#include "platform/graphics/cp437.h"
+#include "platform/graphics/graphics.h"
 #include "support/headless_fixture.h"
 #include "support/scratch_directory.h"
 #include "support/screen_text.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "shell/startup.h"
 #include "support/headless_fixture.h"
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/record_file.h"
+#include "platform/files/record_file.h"
 
 namespace testsupport {
 

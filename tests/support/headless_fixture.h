@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "platform/device.h"
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "platform/headless/headless_device.h"
 #include "platform/headless/scripted_input.h"
 #include "platform/services.h"

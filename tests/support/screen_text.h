@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/font_data.h"
-#include "platform/graphics.h"
+#include "platform/graphics/font_data.h"
+#include "platform/graphics/graphics.h"
 
 namespace testsupport {
 

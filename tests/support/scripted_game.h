@@ -16,7 +16,7 @@
 
 #include "board/game_state.h"
 #include "platform/device.h"
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "platform/headless/headless_device.h"
 #include "platform/input.h"
 #include "shell/program.h"

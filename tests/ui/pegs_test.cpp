@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "support/headless_fixture.h"
 
 namespace {

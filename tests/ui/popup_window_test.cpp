@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "platform/services.h"
 #include "support/failing_files.h"
 #include "support/headless_fixture.h"

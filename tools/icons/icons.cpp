@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "platform/headless/headless_device.h"
 #include "shell/startup.h"
 

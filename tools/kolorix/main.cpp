@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/data_directory.h"
 #include "platform/device.h"
+#include "platform/files/data_directory.h"
 #include "platform/sdl/terminal.h"
 #include "platform/sdl/window_device.h"
 #include "shell/command_line.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <sstream>
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "platform/headless/scripted_input.h"
 #include "shell/program.h"
 #include "shot.h"

@@ -5,7 +5,7 @@
 #include <map>
 #include <optional>
 
-#include "platform/cp437.h"
+#include "platform/graphics/cp437.h"
 
 namespace replay {
 namespace {

@@ -1,7 +1,7 @@
 #include "shot.h"
 
-#include "platform/graphics.h"
-#include "platform/png_writer.h"
+#include "platform/graphics/graphics.h"
+#include "platform/graphics/png_writer.h"
 
 namespace replay {
 

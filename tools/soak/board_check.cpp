@@ -6,7 +6,7 @@
 #include <string>
 
 #include "board/geometry.h"
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "rules/guess_check.h"
 #include "support/screen_text.h"
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "halloffame/table.h"
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 #include "player.h"
 #include "shell/program.h"
 #include "soak_device.h"

@@ -9,8 +9,8 @@
 #include "board/geometry.h"
 #include "board_check.h"
 #include "halloffame/table.h"
-#include "platform/graphics.h"
-#include "platform/png_writer.h"
+#include "platform/graphics/graphics.h"
+#include "platform/graphics/png_writer.h"
 #include "rules/end_of_game_texts.h"
 #include "rules/guess_check.h"
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/cp437.h"
-#include "platform/graphics.h"
+#include "platform/graphics/cp437.h"
+#include "platform/graphics/graphics.h"
+#include "platform/graphics/png_writer.h"
 #include "platform/headless/headless_device.h"
-#include "platform/png_writer.h"
 #include "shell/startup.h"
 
 namespace {

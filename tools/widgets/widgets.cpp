@@ -5,9 +5,9 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
+#include "platform/graphics/png_writer.h"
 #include "platform/headless/headless_device.h"
-#include "platform/png_writer.h"
 #include "platform/services.h"
 #include "shell/startup.h"
 #include "ui/buttons.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/cp437.h"
+#include "platform/files/machine_resources.h"
+#include "platform/graphics/cp437.h"
 #include "platform/input.h"
-#include "platform/machine_resources.h"
 
 namespace platform {
 namespace {

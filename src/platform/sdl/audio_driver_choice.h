@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/data_directory.h"
+#include "platform/files/data_directory.h"
 
 namespace platform::sdl {
 

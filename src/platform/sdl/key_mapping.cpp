@@ -1,6 +1,6 @@
 #include "platform/sdl/key_mapping.h"
 
-#include "platform/cp437.h"
+#include "platform/graphics/cp437.h"
 
 namespace platform::sdl {
 namespace {

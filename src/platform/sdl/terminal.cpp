@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/cp437.h"
+#include "platform/graphics/cp437.h"
 
 namespace platform::sdl {
 namespace {

@@ -14,12 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/arrow_pointer.h"
-#include "platform/cp437.h"
-#include "platform/graphics.h"
+#include "platform/files/machine_resources.h"
+#include "platform/graphics/arrow_pointer.h"
+#include "platform/graphics/cp437.h"
+#include "platform/graphics/graphics.h"
+#include "platform/graphics/picture_output.h"
 #include "platform/input.h"
-#include "platform/machine_resources.h"
-#include "platform/picture_output.h"
 #include "platform/sdl/application_identity.h"
 #include "platform/sdl/display_connection.h"
 #include "platform/sdl/failure_notice.h"

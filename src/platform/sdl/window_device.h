@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/device.h"
-#include "platform/picture_output.h"
+#include "platform/graphics/picture_output.h"
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/output_geometry.h"
 #include "platform/tone_timeline.h"

@@ -6,8 +6,8 @@
 #include <optional>
 #include <utility>
 
-#include "platform/cp437.h"
-#include "platform/graphics.h"
+#include "platform/graphics/cp437.h"
+#include "platform/graphics/graphics.h"
 
 namespace platform::web {
 namespace {

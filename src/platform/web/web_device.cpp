@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/arrow_pointer.h"
-#include "platform/cp437.h"
+#include "platform/files/machine_resources.h"
+#include "platform/graphics/arrow_pointer.h"
+#include "platform/graphics/cp437.h"
 #include "platform/input.h"
-#include "platform/machine_resources.h"
 #include "platform/pacer.h"
 #include "platform/web/input_mapping.h"
 #include "platform/web/web_bridge.h"

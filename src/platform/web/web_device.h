@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/device.h"
-#include "platform/picture_output.h"
+#include "platform/graphics/picture_output.h"
 #include "platform/tone_timeline.h"
 
 namespace platform::web {

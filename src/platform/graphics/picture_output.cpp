@@ -1,4 +1,4 @@
-#include "platform/picture_output.h"
+#include "platform/graphics/picture_output.h"
 
 #include <algorithm>
 #include <array>

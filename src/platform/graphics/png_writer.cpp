@@ -1,11 +1,9 @@
-#include "platform/png_writer.h"
+#include "platform/graphics/png_writer.h"
 
 #include <png.h>
 
 #include <cstdio>
 #include <vector>
-
-#include "platform/file_names.h"
 
 namespace platform {
 namespace {
@@ -57,12 +55,12 @@ bool Encode(std::FILE* file, const ScreenPixels& pixels, const std::array<Rgb, 1
 
 bool WritePng(const std::string& path, const ScreenPixels& pixels,
               const std::array<Rgb, 16>& colours) {
-  std::FILE* file = OpenFileNamed(path, "wb");
+  std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
   const bool encoded = Encode(file, pixels, colours);
   const bool closed = std::fclose(file) == 0;
   if (encoded && closed) return true;
-  RemoveFileNamed(path);
+  std::remove(path.c_str());
   return false;
 }
 

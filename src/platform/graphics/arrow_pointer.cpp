@@ -1,4 +1,4 @@
-#include "platform/arrow_pointer.h"
+#include "platform/graphics/arrow_pointer.h"
 
 #include <algorithm>
 #include <array>

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/graphics_internal.h"
+#include "platform/graphics/graphics_internal.h"
 
 namespace platform::raster {
 namespace {

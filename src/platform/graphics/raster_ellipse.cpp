@@ -13,7 +13,7 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/graphics_internal.h"
+#include "platform/graphics/graphics_internal.h"
 
 namespace platform {
 namespace {

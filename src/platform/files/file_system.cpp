@@ -1,4 +1,4 @@
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/file_names.h"
+#include "platform/files/file_names.h"
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <fcntl.h>

@@ -6,7 +6,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 
 namespace platform::raster {
 

@@ -1,4 +1,4 @@
-#include "platform/record_file.h"
+#include "platform/files/record_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #define KOLORIX_POSIX_FILES 1
 #endif
 
-#include "platform/file_names.h"
+#include "platform/files/file_names.h"
 
 namespace platform {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/font_data.h"
-#include "platform/graphics_internal.h"
+#include "platform/graphics/font_data.h"
+#include "platform/graphics/graphics_internal.h"
 
 namespace platform {
 namespace {

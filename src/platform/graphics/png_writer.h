@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 
 namespace platform {
 

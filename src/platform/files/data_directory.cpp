@@ -1,4 +1,4 @@
-#include "platform/data_directory.h"
+#include "platform/files/data_directory.h"
 
 #include <stdlib.h>
 
@@ -16,7 +16,7 @@
 #include <unistd.h>
 #endif
 
-#include "platform/file_names.h"
+#include "platform/files/file_names.h"
 
 namespace platform {
 namespace {

@@ -9,7 +9,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/graphics_internal.h"
+#include "platform/graphics/graphics_internal.h"
 
 namespace platform {
 namespace {

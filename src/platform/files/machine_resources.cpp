@@ -1,4 +1,4 @@
-#include "platform/machine_resources.h"
+#include "platform/files/machine_resources.h"
 
 #include <exception>
 #include <fstream>

@@ -1,10 +1,10 @@
 // The program-wide drawing state, the colour table, pixels, lines and viewports.
-#include "platform/graphics.h"
+#include "platform/graphics/graphics.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "platform/graphics_internal.h"
+#include "platform/graphics/graphics_internal.h"
 
 namespace platform {
 namespace {
