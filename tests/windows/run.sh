@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build, tested under Wine: builds the libraries (once), the game, the replay tool
 # and the zip; runs the Hall of Fame's file tests built for Windows, then every replay scenario
-# with kolorix-replay.exe, checking that its files equal the native expected ones byte for byte. Needs the native build in build/ (its
+# with kolorix-replay.exe, checking that its files equal the native expected ones byte for byte,
+# and last the game itself in a window on a virtual X screen (window_under_wine.sh). Needs the native build in build/ (its
 # font generator, icon tool and replay tests).
 #   tests/windows/run.sh
 set -euo pipefail
@@ -20,3 +21,4 @@ wine cmd /c exit 0 >/dev/null 2>&1 || [ -d "$WINEPREFIX/drive_c" ]
 wine build-windows/halloffame_windows_tests.exe
 KOLORIX_REPLAY_COMMAND="wine '$PWD/build-windows/kolorix-replay.exe'" \
   build/replay_tool_tests --gtest_filter='ReplayTool.EveryScenarioGivesItsExpectedFiles'
+tests/windows/window_under_wine.sh build/kolorix build-windows/kolorix.exe build/kolorix_close_window
