@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
+#include "platform/files/file_names.h"
 #include "platform/graphics/cp437.h"
 #include "platform/sdl/terminal.h"
-#include "platform/files/file_names.h"
 
 namespace platform::sdl {
 namespace {
