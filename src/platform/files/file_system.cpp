@@ -84,12 +84,19 @@ int TryLock(int fd) {
 
 // A directory cannot be locked on Windows, so the lock is on a file inside it that lives as
 // long as someone has it open: a run that waits keeps it, and once the last one closes it
-// the file goes. Until then it cannot be opened anew, which counts as held.
+// the file goes. Until then it cannot be opened anew, which counts as held; a directory that
+// refuses the file (it is not there to be looked at either) has no lock to wait for.
 int TryDirectoryLock(const std::string& directory, int& fd) {
   if (fd < 0) {
-    fd = OpenForLock(NameOf(PathOf(directory) / "kolorix.lock"), OPEN_ALWAYS,
-                     FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE);
-    if (fd < 0) return errno == EACCES ? EWOULDBLOCK : errno;
+    const std::string name = NameOf(PathOf(directory) / "kolorix.lock");
+    fd = OpenForLock(name, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE);
+    if (fd >= 0) return TryLock(fd);
+    const int error = errno;
+    if (error != EACCES) return error;
+    const bool refused =
+        ::GetFileAttributesW(WideFromUtf8(name).c_str()) == INVALID_FILE_ATTRIBUTES &&
+        ::GetLastError() == ERROR_FILE_NOT_FOUND;
+    return refused ? EACCES : EWOULDBLOCK;
   }
   return TryLock(fd);
 }
