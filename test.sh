@@ -21,6 +21,9 @@ scripts/check-style.sh build
 # The Debian package: built once from a scratch copy, checked with lintian, installed, run
 # and removed.
 scripts/package-test.sh
+# The Windows build, cross-compiled with MinGW-w64: the zip, then every replay scenario run by
+# kolorix-replay.exe under Wine gives the native expected files.
+tests/windows/run.sh
 # Every test again under AddressSanitizer and UndefinedBehaviorSanitizer; the first error halts.
 cmake --preset asan-ubsan
 cmake --build --preset asan-ubsan

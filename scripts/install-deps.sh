@@ -13,6 +13,7 @@ test_only=(
   firefox-esr webkit2gtk-driver libxtst-dev libxdamage-dev
   desktop-file-utils appstream debhelper dpkg-dev fakeroot lintian
   clang-format clang-tidy python3
+  g++-mingw-w64-x86-64-posix wine wine64
 )
 case "$use" in
   game) packages=("${game[@]}") ;;

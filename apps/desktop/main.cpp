@@ -2,7 +2,6 @@
 // remembered settings once the display is known to work, then the program.
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "platform/device.h"
 #include "platform/files/data_directory.h"
+#include "platform/sdl/terminal.h"
 #include "platform/sdl/window_device.h"
 #include "shell/command_line.h"
 #include "shell/program.h"
@@ -34,8 +34,10 @@ std::string EnterDataDirectory(const shell::CommandLine& line) {
   if (line.dataPlace == shell::DataPlace::currentDirectory) return {};
   std::string directory = line.dataDirectory;
   if (line.dataPlace == shell::DataPlace::userData) {
-    directory = platform::UserDataDirectory([](const char* name) { return std::getenv(name); });
-    if (directory.empty()) return "no user data directory: HOME is not set";
+    directory = platform::UserDataDirectory(platform::EnvironmentValue);
+    if (directory.empty()) {
+      return "no user data directory: " + platform::UserDataVariable() + " is not set";
+    }
   }
   return platform::EnterDataDirectory(directory);
 }
@@ -73,6 +75,7 @@ int Play(const shell::CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::sdl::ConnectTerminal();
   const shell::CommandLine line =
       shell::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   switch (line.action) {

@@ -1,8 +1,10 @@
 // "Fames.wdh": loading fixtures, the round trip and saves that must not lose the old file.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -22,7 +24,9 @@
 #include "support/failing_files.h"
 #include "support/headless_fixture.h"
 #include "support/scratch_directory.h"
+#ifndef _WIN32
 #include "support/users.h"
+#endif
 
 namespace {
 
@@ -263,6 +267,8 @@ TEST_F(FamesFileTest, CapitalsAreLoadedSilentlyAndSavedUnderTheirOwnName) {
   EXPECT_EQ(Table()[0].name, "Dos");
 }
 
+// Windows names ignore letter case: there these names are all one file.
+#ifndef _WIN32
 TEST_F(FamesFileTest, TheExactNameWinsOverAnotherLetterCaseAndADirectoryDoesNotCount) {
   WriteBytes("FAMES.WDH", RecordBytes("Dos", 3, 2));
   WriteBytes(kFile, RecordBytes("Exact", 3, 2));
@@ -283,6 +289,7 @@ TEST_F(FamesFileTest, TheExactNameWinsOverAnotherLetterCaseAndADirectoryDoesNotC
   EXPECT_EQ(Table()[0].name, halloffame::DefaultName(1));
   EXPECT_EQ(FileTones().size(), 1u) << "no file at all: the usual tone";
 }
+#endif
 
 // ---- Saving ----
 
@@ -359,6 +366,9 @@ TEST_F(FamesFileTest, TemporaryFileOfAKilledRunIsRemovedAndTheNextSaveWorks) {
   EXPECT_EQ(Table()[9].name, "Spieler 10");
 }
 
+// The rows below need links, owners and other users, which a Windows user account does not
+// have in this form; the Windows build runs the rest.
+#ifndef _WIN32
 // Only our own files that no running game holds are removed; anything else with a
 // temporary name stays as it is, and saves still work beside it.
 TEST_F(FamesFileTest, WhatTheGameDidNotLeaveBehindIsNeverTouched) {
@@ -392,9 +402,14 @@ TEST_F(FamesFileTest, WhatTheGameDidNotLeaveBehindIsNeverTouched) {
   EXPECT_EQ(ReadBytes(kFile)[1], 'N');
 }
 
+#endif
+
 // Runs `body` in a child process as the unprivileged user when we are root, so that the
 // permission bits really apply; otherwise runs it here. True when the body returned true.
 bool RunUnprivileged(const std::function<bool()>& body) {
+#ifdef _WIN32
+  return body();
+#else
   if (::geteuid() != 0) return body();
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -404,6 +419,7 @@ bool RunUnprivileged(const std::function<bool()>& body) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+#endif
 }
 
 struct FailedSaveCase {
@@ -418,16 +434,20 @@ void WriteProtect() {
 
 const FailedSaveCase kFailedSaves[] = {
     {"WriteProtectedFile", WriteProtect, false},
+#ifndef _WIN32
     {"WriteProtectedFileUnprivileged", WriteProtect, true},
+#endif
     // Protected after the first look, while the new contents are being written.
     {"WriteProtectedDuringTheSave", [] { testsupport::BeforeTheNextExclusiveCreate(WriteProtect); },
      false},
+#ifndef _WIN32
     {"LinkThatLeadsNowhere",
      [] {
        fs::rename(kFile, "real");
        fs::create_symlink("missing", kFile);
      },
      false},
+#endif
     {"DirectoryInItsPlace",
      [] {
        fs::rename(kFile, "real");
@@ -493,6 +513,7 @@ TEST_F(FamesFileTest, RefreshEntersThisRunsResultIntoAnotherGamesTable) {
   EXPECT_EQ(halloffame::DecodeTable(saved.data(), saved.size()), shown);
 }
 
+#ifndef _WIN32
 TEST_F(FamesFileTest, SavedFileKeepsThePermissionsOfTheFileItReplaces) {
   namespace fs = std::filesystem;
   halloffame::SaveHallOfFame();
@@ -505,5 +526,6 @@ TEST_F(FamesFileTest, SavedFileKeepsThePermissionsOfTheFileItReplaces) {
   halloffame::SaveHallOfFame();
   EXPECT_EQ(fs::status(kFile).permissions() & fs::perms::mask, chosen);
 }
+#endif
 
 }  // namespace

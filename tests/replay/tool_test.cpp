@@ -28,6 +28,13 @@ struct RunResult {
   std::map<std::string, std::string> files;  // everything the run left in its directory
 };
 
+// The tool as a shell command: the native build, or KOLORIX_REPLAY_COMMAND when set (the
+// Windows build under Wine gives the same files).
+std::string ReplayCommand() {
+  if (const char* command = std::getenv("KOLORIX_REPLAY_COMMAND")) return command;
+  return "'" KOLORIX_REPLAY "'";
+}
+
 class ReplayTool : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -48,7 +55,7 @@ class ReplayTool : public ::testing::Test {
   // Runs the tool on `script` (a file) inside a fresh directory.
   RunResult RunTool(const fs::path& script) {
     const fs::path dir = FreshDirectory();
-    const std::string command = "cd '" + dir.string() + "' && '" KOLORIX_REPLAY "' '" +
+    const std::string command = "cd '" + dir.string() + "' && " + ReplayCommand() + " '" +
                                 fs::absolute(script).string() + "' 2> ../" +
                                 dir.filename().string() + ".err";
     const int raw = std::system(command.c_str());

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <stdlib.h>
+#ifdef _WIN32
+#include <process.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -17,9 +20,19 @@ namespace testsupport {
 class ScratchDirectory {
  public:
   ScratchDirectory() {
+#ifdef _WIN32
+    // Windows has no mkdtemp; the name is made unique by a counter, and create_directory
+    // refuses one that exists.
+    static int made = 0;
+    do {
+      path_ = std::filesystem::temp_directory_path() /
+              ("kolorix-test-" + std::to_string(::_getpid()) + "-" + std::to_string(++made));
+    } while (!std::filesystem::create_directory(path_));
+#else
     std::string pattern = (std::filesystem::temp_directory_path() / "kolorix-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
+#endif
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(path_);
   }
@@ -32,7 +45,9 @@ class ScratchDirectory {
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
     std::filesystem::remove_all(path_, ignored);
   }
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const {
+    return path_;
+  }
 
  private:
   std::filesystem::path path_;

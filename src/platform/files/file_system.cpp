@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/files/file_names.h"
+
 #if defined(__unix__) || defined(__APPLE__)
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,6 +22,11 @@
 #include <sys/file.h>
 #define KOLORIX_FILE_LOCKS 1
 #endif
+#elif defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#define KOLORIX_FILE_LOCKS 1
 #endif
 
 namespace platform {
@@ -41,9 +48,71 @@ bool InGroup(gid_t group) {
 }
 #endif
 
-#ifdef KOLORIX_FILE_LOCKS
-int OpenForLock(const std::string& name, int flags) {
-  return ::open(name.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+#if defined(KOLORIX_FILE_LOCKS) && defined(_WIN32)
+// A Windows lock keeps every other handle, the locker's own too, from the bytes it covers; so
+// ours lie far beyond any data.
+constexpr DWORD kLockOffsetHigh = 0x7fffffff;
+
+// A C library descriptor for the file, so that closing it releases the lock as on POSIX.
+int OpenForLock(const std::string& name, DWORD disposition, DWORD flags) {
+  const HANDLE handle = ::CreateFileW(WideFromUtf8(name).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, disposition, flags, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    errno = ErrnoOfLastError();
+    return -1;
+  }
+  const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY);
+  if (fd < 0) ::CloseHandle(handle);
+  return fd;
+}
+
+int OpenForLock(const std::string& name) {
+  return OpenForLock(name, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+}
+
+// 0 when taken; EWOULDBLOCK while another handle holds it.
+int TryLock(int fd) {
+  OVERLAPPED at{};
+  at.OffsetHigh = kLockOffsetHigh;
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+  if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+    return 0;
+  }
+  return ::GetLastError() == ERROR_LOCK_VIOLATION ? EWOULDBLOCK : ErrnoOfLastError();
+}
+
+// A directory cannot be locked on Windows, so the lock is on a file inside it that lives as
+// long as someone has it open: a run that waits keeps it, and once the last one closes it
+// the file goes. Until then it cannot be opened anew, which counts as held; a directory that
+// refuses the file (it is not there to be looked at either) has no lock to wait for.
+int TryDirectoryLock(const std::string& directory, int& fd) {
+  if (fd < 0) {
+    const std::string name = NameOf(PathOf(directory) / "kolorix.lock");
+    fd = OpenForLock(name, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE);
+    if (fd >= 0) return TryLock(fd);
+    const int error = errno;
+    if (error != EACCES) return error;
+    const bool refused =
+        ::GetFileAttributesW(WideFromUtf8(name).c_str()) == INVALID_FILE_ATTRIBUTES &&
+        ::GetLastError() == ERROR_FILE_NOT_FOUND;
+    return refused ? EACCES : EWOULDBLOCK;
+  }
+  return TryLock(fd);
+}
+#elif defined(KOLORIX_FILE_LOCKS)
+int OpenForLock(const std::string& name) {
+  return ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+}
+
+int TryLock(int fd) {
+  return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+}
+
+int TryDirectoryLock(const std::string& directory, int& fd) {
+  if (fd < 0) fd = ::open(directory.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
+  if (fd < 0) return errno;
+  return TryLock(fd);
 }
 #endif
 
@@ -51,7 +120,7 @@ int OpenForLock(const std::string& name, int flags) {
 
 PathKind KindOfPath(const std::string& name) {
   std::error_code error;
-  const fs::file_status status = fs::symlink_status(name, error);
+  const fs::file_status status = fs::symlink_status(PathOf(name), error);
   if (status.type() == fs::file_type::not_found) return PathKind::missing;
   if (error || status.type() != fs::file_type::regular) return PathKind::other;
   return PathKind::regularFile;
@@ -59,29 +128,31 @@ PathKind KindOfPath(const std::string& name) {
 
 std::string FileBehind(const std::string& name) {
   std::error_code error;
-  const fs::file_status status = fs::symlink_status(name, error);
+  const fs::file_status status = fs::symlink_status(PathOf(name), error);
   if (status.type() == fs::file_type::not_found) return name;
   if (error) return {};
   if (!fs::is_symlink(status)) return name;
-  const fs::path target = fs::canonical(name, error);
-  return error ? std::string() : target.string();
+  const fs::path target = fs::canonical(PathOf(name), error);
+  return error ? std::string() : NameOf(target);
 }
 
 long ThisProcessNumber() {
 #ifdef KOLORIX_POSIX_FILES
   return static_cast<long>(::getpid());
+#elif defined(_WIN32)
+  return static_cast<long>(::GetCurrentProcessId());
 #else
   return 0;
 #endif
 }
 
 std::string DirectoryOf(const std::string& path) {
-  const fs::path parent = fs::path(path).parent_path();
-  return parent.empty() ? std::string(".") : parent.string();
+  const fs::path parent = PathOf(path).parent_path();
+  return parent.empty() ? std::string(".") : NameOf(parent);
 }
 
 std::string BaseNameOf(const std::string& path) {
-  return fs::path(path).filename().string();
+  return NameOf(PathOf(path).filename());
 }
 
 bool ProcessMayWrite(const std::string& name) {
@@ -94,7 +165,7 @@ bool ProcessMayWrite(const std::string& name) {
   return (info.st_mode & S_IWOTH) != 0;
 #else
   std::error_code error;
-  const fs::perms perms = fs::status(name, error).permissions();
+  const fs::perms perms = fs::status(PathOf(name), error).permissions();
   return !error && (perms & fs::perms::owner_write) != fs::perms::none;
 #endif
 }
@@ -113,11 +184,11 @@ FileAttributes AttributesOf(const std::string& name) {
   attributes.size = static_cast<long long>(info.st_size);
 #else
   std::error_code error;
-  const fs::file_status status = fs::status(name, error);
+  const fs::file_status status = fs::status(PathOf(name), error);
   if (status.type() != fs::file_type::not_found && error) attributes.error = error.value();
   if (error || !fs::exists(status)) return attributes;
   attributes.mode = static_cast<unsigned>(status.permissions() & fs::perms::all);
-  attributes.size = static_cast<long long>(fs::file_size(name, error));
+  attributes.size = static_cast<long long>(fs::file_size(PathOf(name), error));
 #endif
   attributes.exists = true;
   return attributes;
@@ -154,21 +225,31 @@ int GiveAttributes(const std::string& name, unsigned mode, const FileAttributes&
 #else
   (void)like;
   std::error_code error;
-  fs::permissions(name, static_cast<fs::perms>(mode) & fs::perms::all, error);
+  fs::permissions(PathOf(name), static_cast<fs::perms>(mode) & fs::perms::all, error);
   return error ? EPERM : 0;
 #endif
 }
 
 int DeleteFile(const std::string& name) {
   errno = 0;
-  if (std::remove(name.c_str()) == 0) return 0;
+  if (RemoveFileNamed(name) == 0) return 0;
   return errno != 0 ? errno : EIO;
 }
 
 int RenameFile(const std::string& from, const std::string& to) {
+#ifdef _WIN32
+  // Written through: the rename is on the disk when the call returns, as a POSIX rename is
+  // after the directory's sync.
+  if (::MoveFileExW(WideFromUtf8(from).c_str(), WideFromUtf8(to).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return 0;
+  }
+  return ErrnoOfLastError();
+#else
   std::error_code error;
   fs::rename(from, to, error);
   return error ? (error.value() != 0 ? error.value() : 1) : 0;
+#endif
 }
 
 int SwapInPlace(const std::string& from, const std::string& to) {
@@ -186,7 +267,7 @@ int SwapInPlace(const std::string& from, const std::string& to) {
 
 int ResizeFile(const std::string& name, long long size) {
   std::error_code error;
-  fs::resize_file(name, static_cast<std::uintmax_t>(size), error);
+  fs::resize_file(PathOf(name), static_cast<std::uintmax_t>(size), error);
   return error ? (error.value() != 0 ? error.value() : EIO) : 0;
 }
 
@@ -206,16 +287,14 @@ int SyncDirectory(const std::string& directory) {
 DirectoryLock::DirectoryLock(const std::string& directory, int waitMs,
                              const std::function<std::string()>& progress, int longestWaitMs) {
 #ifdef KOLORIX_FILE_LOCKS
-  fd_ = ::open(directory.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
-  if (fd_ < 0) return;
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   const auto last = start + std::chrono::milliseconds(std::max(waitMs, longestWaitMs));
   auto deadline = start + std::chrono::milliseconds(waitMs);
   // Looked at only while waiting: an uncontended lock costs no directory listing.
   std::optional<std::string> seen;
-  while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-    const int error = errno;
+  for (int error = TryDirectoryLock(directory, fd_); error != 0;
+       error = TryDirectoryLock(directory, fd_)) {
     const auto now = Clock::now();
     if (progress) {
       std::string news = progress();
@@ -223,7 +302,7 @@ DirectoryLock::DirectoryLock(const std::string& directory, int waitMs,
       seen = std::move(news);
     }
     if ((error != EWOULDBLOCK && error != EINTR) || now >= deadline) {
-      ::close(fd_);
+      if (fd_ >= 0) ::close(fd_);
       fd_ = -1;
       return;
     }
@@ -250,9 +329,9 @@ FileHold::~FileHold() {
 bool FileHold::Take(const std::string& name) {
   Release();
 #ifdef KOLORIX_FILE_LOCKS
-  fd_ = OpenForLock(name, O_RDONLY);
+  fd_ = OpenForLock(name);
   if (fd_ < 0) return false;
-  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+  if (TryLock(fd_) != 0) {
     ::close(fd_);
     fd_ = -1;
     return false;
@@ -273,9 +352,9 @@ void FileHold::Release() {
 
 bool HeldByARunningProgram(const std::string& name) {
 #ifdef KOLORIX_FILE_LOCKS
-  const int fd = OpenForLock(name, O_RDONLY);
+  const int fd = OpenForLock(name);
   if (fd < 0) return true;  // what cannot be looked at is treated as in use
-  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+  const bool held = TryLock(fd) != 0;
   ::close(fd);
   return held;
 #else
@@ -296,9 +375,9 @@ bool IsOwnRegularFile(const std::string& name) {
 std::vector<std::string> NamesIn(const std::string& directory) {
   std::vector<std::string> names;
   std::error_code error;
-  for (fs::directory_iterator entry(directory, error), end; !error && entry != end;
+  for (fs::directory_iterator entry(PathOf(directory), error), end; !error && entry != end;
        entry.increment(error)) {
-    names.push_back(entry->path().filename().string());
+    names.push_back(NameOf(entry->path().filename()));
   }
   return names;
 }

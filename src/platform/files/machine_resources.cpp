@@ -7,6 +7,8 @@
 #if defined(__unix__) || defined(__APPLE__)
 #include <sys/statvfs.h>
 #define KOLORIX_HAS_STATVFS 1
+#elif defined(_WIN32)
+#include <windows.h>
 #endif
 
 namespace platform {
@@ -16,6 +18,11 @@ std::int64_t MachineFreeDiskBytes() {
   struct statvfs info {};
   if (::statvfs(".", &info) != 0) return kRoomAssumedBytes;
   return static_cast<std::int64_t>(info.f_bavail) * static_cast<std::int64_t>(info.f_frsize);
+#elif defined(_WIN32)
+  // What this user may still fill, quotas counted, in the current directory's volume.
+  ULARGE_INTEGER available{};
+  if (!::GetDiskFreeSpaceExW(L".", &available, nullptr, nullptr)) return kRoomAssumedBytes;
+  return static_cast<std::int64_t>(available.QuadPart);
 #else
   return kRoomAssumedBytes;
 #endif
@@ -34,6 +41,10 @@ std::int64_t MachineFreeHeapBytes() {
       return kRoomAssumedBytes;
     }
   }
+#elif defined(_WIN32)
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof(status);
+  if (::GlobalMemoryStatusEx(&status)) return static_cast<std::int64_t>(status.ullAvailPhys);
 #endif
   return kRoomAssumedBytes;
 }

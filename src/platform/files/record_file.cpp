@@ -5,11 +5,12 @@
 #include <memory>
 
 #if defined(__unix__) || defined(__APPLE__)
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #define KOLORIX_POSIX_FILES 1
 #endif
+
+#include "platform/files/file_names.h"
 
 namespace platform {
 namespace {
@@ -19,34 +20,16 @@ int LastError() {
   return errno != 0 ? errno : EIO;
 }
 
-std::FILE* OpenExclusive(const std::string& name) {
-#ifdef KOLORIX_POSIX_FILES
-  // O_EXCL already refuses an existing link; O_NOFOLLOW states the intent twice.
-  const int fd =
-      ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-  if (fd < 0) return nullptr;
-  std::FILE* file = ::fdopen(fd, "w+b");
-  if (file == nullptr) {
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-  }
-  return file;
-#else
-  return std::fopen(name.c_str(), "w+bx");
-#endif
-}
-
 class SystemFiles final : public FileOperations {
  public:
   std::FILE* Open(const std::string& name, OpenMode mode) override {
     switch (mode) {
       case OpenMode::existing:
-        return std::fopen(name.c_str(), "r+b");
+        return OpenFileNamed(name, "r+b");
       case OpenMode::create:
-        return std::fopen(name.c_str(), "w+b");
+        return OpenFileNamed(name, "w+b");
       case OpenMode::createExclusive:
-        return OpenExclusive(name);
+        return OpenNewFileNamed(name);
     }
     errno = EINVAL;
     return nullptr;
@@ -205,10 +188,7 @@ int RecordFile::Flush() {
   if (file_ == nullptr) return EBADF;
   errno = 0;
   if (std::fflush(file_) != 0) return LastError();
-#ifdef KOLORIX_POSIX_FILES
-  if (::fsync(::fileno(file_)) != 0) return LastError();
-#endif
-  return 0;
+  return FlushToDisk(file_);
 }
 
 int RecordFile::Close() {

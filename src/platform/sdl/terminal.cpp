@@ -15,6 +15,8 @@ constexpr int kStopCheckMs = 100;
 
 }  // namespace
 
+void ConnectTerminal() {}
+
 void WriteTerminalLine(std::string_view cp437) {
   std::string line = ToUtf8(cp437);
   line.push_back('\n');

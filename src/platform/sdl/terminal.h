@@ -8,6 +8,10 @@
 
 namespace platform::sdl {
 
+// Takes the console of the program that started the game where the system does not hand it
+// over by itself (a Windows program with a window); elsewhere nothing to do.
+void ConnectTerminal();
+
 void WriteTerminalLine(std::string_view cp437);
 
 // Reads up to the end of a line or of the input and returns it in code page 437, without

@@ -136,7 +136,9 @@ WindowDevice::WindowDevice(bool startInWindow)
   // A closed terminal (SIGHUP) and SIGQUIT are requests to end like any other: the table is
   // saved. A reader that went away (SIGPIPE) only makes terminal writes fail.
   HandleQuitSignals();
+#ifdef SIGPIPE
   std::signal(SIGPIPE, SIG_IGN);
+#endif
   if (const char* path = EnvironmentPath("KOLORIX_TRACE")) trace_ = std::fopen(path, "w");
   if (const char* path = EnvironmentPath("KOLORIX_TRACE_PICTURE")) picturePath_ = path;
 }
@@ -510,7 +512,11 @@ TimeOfDay WindowDevice::Now() {
   auto now = system_clock::now();
   std::time_t seconds = system_clock::to_time_t(now);
   std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &seconds);
+#else
   localtime_r(&seconds, &local);
+#endif
   auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
   return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(millis / 10)};
 }
