@@ -26,6 +26,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+// windows.h names its own call DeleteFile; ours keeps its name.
+#undef DeleteFile
 #define KOLORIX_FILE_LOCKS 1
 #endif
 
