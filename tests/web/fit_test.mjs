@@ -243,8 +243,8 @@ async function playEngine(name, url) {
     results.push(`skipped: ${name}: the phone's taps (its driver sends no touch input)`);
     return;
   }
-  await fingerReach(name, url, {width: 360, height: 640, deviceScaleFactor: 3, isMobile: true}, 'upright phone');
-  await fingerReach(name, url, {width: 640, height: 360, deviceScaleFactor: 3, isMobile: true}, 'phone held across');
+  await fingerReach(name, url, {width: 360, height: 640, ratio: 3, mobile: true}, 'upright phone');
+  await fingerReach(name, url, {width: 640, height: 360, ratio: 3, mobile: true}, 'phone held across');
 }
 
 async function main() {
