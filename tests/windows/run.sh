@@ -21,4 +21,5 @@ wine cmd /c exit 0 >/dev/null 2>&1 || [ -d "$WINEPREFIX/drive_c" ]
 wine build-windows/halloffame_windows_tests.exe
 KOLORIX_REPLAY_COMMAND="wine '$PWD/build-windows/kolorix-replay.exe'" \
   build/replay_tool_tests --gtest_filter='ReplayTool.EveryScenarioGivesItsExpectedFiles'
-tests/windows/window_under_wine.sh build/kolorix build-windows/kolorix.exe build/kolorix_close_window
+tests/windows/window_under_wine.sh build/kolorix build-windows/kolorix.exe build/kolorix_close_window \
+  build-windows/end_session.exe
