@@ -33,7 +33,7 @@ WNDPROC sdlWindowProc = nullptr;
 // straight to the window procedure (SDL's message hook sees posted messages only). Once it
 // returns, the system may end the process at any moment, so the Hall of Fame is saved here
 // and the game ends; nothing may wait for the game loop, which is below us on this thread.
-// WM_QUERYENDSESSION keeps its default answer (yes, at once), as the system asks.
+// WM_QUERYENDSESSION keeps its default answer, yes: the game can end at any moment.
 LRESULT CALLBACK OnWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_ENDSESSION && wParam == TRUE) platform::EndUrgently();
   return ::CallWindowProcW(sdlWindowProc, window, message, wParam, lParam);
