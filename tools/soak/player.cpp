@@ -9,6 +9,7 @@
 #include "board/geometry.h"
 #include "board_check.h"
 #include "halloffame/table.h"
+#include "platform/files/file_names.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/png_writer.h"
 #include "rules/end_of_game_texts.h"
@@ -426,7 +427,7 @@ void Player::Problem(const std::string& what) {
   problems_.push_back("game " + std::to_string(completeGames_ + 1) + ": " + what);
   if (problems_.size() <= kShotsKept) {
     const std::string shot = "problem-" + std::to_string(problems_.size()) + ".png";
-    platform::WritePng(shot, platform::Screen(), platform::ColourTableRgb());
+    platform::WritePng(platform::PathOf(shot), platform::Screen(), platform::ColourTableRgb());
     problems_.back() += " (" + shot + ")";
   }
   if (problems_.size() <= kProblemsPrinted) std::fprintf(stderr, "%s\n", problems_.back().c_str());

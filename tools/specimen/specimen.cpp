@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/files/file_names.h"
 #include "platform/graphics/cp437.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/png_writer.h"
@@ -141,7 +142,7 @@ int main(int argc, char** argv) {
   DrawGlyphGrid();
   DrawTitles();
   DrawShapes();
-  if (!WritePng(argv[1], Screen(), ColourTableRgb())) {
+  if (!WritePng(PathOf(argv[1]), Screen(), ColourTableRgb())) {
     std::fprintf(stderr, "kolorix-specimen: cannot write %s\n", argv[1]);
     return 1;
   }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/files/file_names.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/png_writer.h"
 #include "platform/headless/headless_device.h"
@@ -123,7 +124,8 @@ int main(int argc, char** argv) {
   DrawColourFields();
   DrawBoardPieces();
   DrawFramesAndPanel();
-  if (!platform::WritePng(argv[1], platform::Screen(), platform::ColourTableRgb())) {
+  if (!platform::WritePng(platform::PathOf(argv[1]), platform::Screen(),
+                          platform::ColourTableRgb())) {
     std::fprintf(stderr, "kolorix-widgets: cannot write %s\n", argv[1]);
     return 1;
   }

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <system_error>
 #include <vector>
 
 namespace platform {
@@ -53,14 +54,19 @@ bool Encode(std::FILE* file, const ScreenPixels& pixels, const std::array<Rgb, 1
 
 }  // namespace
 
-bool WritePng(const std::string& path, const ScreenPixels& pixels,
+bool WritePng(const std::filesystem::path& path, const ScreenPixels& pixels,
               const std::array<Rgb, 16>& colours) {
+#ifdef _WIN32
+  std::FILE* file = ::_wfopen(path.c_str(), L"wb");
+#else
   std::FILE* file = std::fopen(path.c_str(), "wb");
+#endif
   if (file == nullptr) return false;
   const bool encoded = Encode(file, pixels, colours);
   const bool closed = std::fclose(file) == 0;
   if (encoded && closed) return true;
-  std::remove(path.c_str());
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
   return false;
 }
 

@@ -3,14 +3,19 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <string>
 
 #include "platform/graphics/graphics.h"
 
 namespace platform {
 
-// False (and no file left behind) when the file cannot be written.
-bool WritePng(const std::string& path, const ScreenPixels& pixels,
+// False (and no file left behind) when the file cannot be written. The path comes from the
+// files room's PathOf, so a UTF-8 name reaches Windows' wide calls; a plain string would be
+// read in the local code page there, hence no overload for one.
+bool WritePng(const std::filesystem::path& path, const ScreenPixels& pixels,
               const std::array<Rgb, 16>& colours);
+bool WritePng(const std::string& path, const ScreenPixels& pixels,
+              const std::array<Rgb, 16>& colours) = delete;
 
 }  // namespace platform
