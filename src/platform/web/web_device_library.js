@@ -16,7 +16,8 @@ mergeInto(LibraryManager.library, {
     started: false,
     arrow: null,
     cursorScale: 0,
-    cursor: 'default',
+    // The arrow as a cursor at cursorScale; null until the pointer is first shown at it.
+    cursor: null,
     pointerShown: false,
     pressMask: 0,
     lastButtons: 0,
@@ -48,6 +49,7 @@ mergeInto(LibraryManager.library, {
       canvas.width = KolorixPage.width;
       canvas.height = KolorixPage.height;
       KolorixPage.picture = new Uint8ClampedArray(KolorixPage.width * KolorixPage.height * 4);
+      KolorixPage.pictureBytes = new Uint8Array(KolorixPage.picture.buffer);
       KolorixPage.canvas = canvas;
       KolorixPage.context = context;
       KolorixPage.listen(canvas);
@@ -264,6 +266,9 @@ mergeInto(LibraryManager.library, {
     // device column and row mixes, the picture scaled across (fitted width x 480) and the
     // scaled picture.
     picture: null,
+    // The same bytes as plain bytes: a copy between arrays of one element type is a block
+    // copy, one into clamped bytes goes element by element.
+    pictureBytes: null,
     columns: null,
     rows: null,
     across: null,
@@ -330,7 +335,7 @@ mergeInto(LibraryManager.library, {
       var cursorScale = Math.min(6, Math.max(1, Math.round(width / ratio / 640)));
       if (cursorScale !== KolorixPage.cursorScale) {
         KolorixPage.cursorScale = cursorScale;
-        KolorixPage.cursor = KolorixPage.arrowCursor(cursorScale);
+        KolorixPage.cursor = null;
         KolorixPage.applyPointer();
       }
     },
@@ -464,9 +469,14 @@ mergeInto(LibraryManager.library, {
     },
 
     applyPointer: function() {
-      if (KolorixPage.canvas) {
-        KolorixPage.canvas.style.cursor = KolorixPage.pointerShown ? KolorixPage.cursor : 'none';
+      var page = KolorixPage;
+      if (!page.canvas) return;
+      // Drawn and encoded when first needed: the program starts with the pointer hidden, and
+      // its first picture need not wait for the cursor's.
+      if (page.pointerShown && page.cursor === null) {
+        page.cursor = page.arrowCursor(page.cursorScale);
       }
+      page.canvas.style.cursor = page.pointerShown ? page.cursor : 'none';
     },
 
     // Browsers let a page make sound only after the user did something on it.
@@ -969,7 +979,7 @@ mergeInto(LibraryManager.library, {
     var page = KolorixPage;
     var next = HEAPU8.subarray(rgba, rgba + page.picture.length);
     var area = page.changedArea(next);
-    page.picture.set(next);
+    page.pictureBytes.set(next);
     if (area) page.draw(area);
     if (page.status.firstFrameMs === null) page.status.firstFrameMs = performance.now();
     page.status.frames++;
