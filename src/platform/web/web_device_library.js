@@ -49,7 +49,6 @@ mergeInto(LibraryManager.library, {
       canvas.width = KolorixPage.width;
       canvas.height = KolorixPage.height;
       KolorixPage.picture = new Uint8ClampedArray(KolorixPage.width * KolorixPage.height * 4);
-      KolorixPage.pictureBytes = new Uint8Array(KolorixPage.picture.buffer);
       KolorixPage.canvas = canvas;
       KolorixPage.context = context;
       KolorixPage.listen(canvas);
@@ -266,9 +265,6 @@ mergeInto(LibraryManager.library, {
     // device column and row mixes, the picture scaled across (fitted width x 480) and the
     // scaled picture.
     picture: null,
-    // The same bytes as plain bytes: a copy between arrays of one element type is a block
-    // copy, one into clamped bytes goes element by element.
-    pictureBytes: null,
     columns: null,
     rows: null,
     across: null,
@@ -979,7 +975,7 @@ mergeInto(LibraryManager.library, {
     var page = KolorixPage;
     var next = HEAPU8.subarray(rgba, rgba + page.picture.length);
     var area = page.changedArea(next);
-    page.pictureBytes.set(next);
+    page.picture.set(next);
     if (area) page.draw(area);
     if (page.status.firstFrameMs === null) page.status.firstFrameMs = performance.now();
     page.status.frames++;
