@@ -14,7 +14,7 @@ import {tmpdir} from 'node:os';
 import {basename, dirname, join, resolve} from 'node:path';
 import {pathToFileURL} from 'node:url';
 
-import {serve} from '../web/serve.mjs';
+import {serve} from '../../apps/web/serve.mjs';
 
 const require = createRequire(new URL('../../tests/web/package.json', import.meta.url));
 const {chromium} = require('playwright-core');

@@ -16,7 +16,8 @@ mergeInto(LibraryManager.library, {
     started: false,
     arrow: null,
     cursorScale: 0,
-    cursor: 'default',
+    // The arrow as a cursor at cursorScale; null until the pointer is first shown at it.
+    cursor: null,
     pointerShown: false,
     pressMask: 0,
     lastButtons: 0,
@@ -330,7 +331,7 @@ mergeInto(LibraryManager.library, {
       var cursorScale = Math.min(6, Math.max(1, Math.round(width / ratio / 640)));
       if (cursorScale !== KolorixPage.cursorScale) {
         KolorixPage.cursorScale = cursorScale;
-        KolorixPage.cursor = KolorixPage.arrowCursor(cursorScale);
+        KolorixPage.cursor = null;
         KolorixPage.applyPointer();
       }
     },
@@ -464,9 +465,14 @@ mergeInto(LibraryManager.library, {
     },
 
     applyPointer: function() {
-      if (KolorixPage.canvas) {
-        KolorixPage.canvas.style.cursor = KolorixPage.pointerShown ? KolorixPage.cursor : 'none';
+      var page = KolorixPage;
+      if (!page.canvas) return;
+      // Drawn and encoded when first needed: the program starts with the pointer hidden, and
+      // its first picture need not wait for the cursor's.
+      if (page.pointerShown && page.cursor === null) {
+        page.cursor = page.arrowCursor(page.cursorScale);
       }
+      page.canvas.style.cursor = page.pointerShown ? page.cursor : 'none';
     },
 
     // Browsers let a page make sound only after the user did something on it.
