@@ -200,20 +200,19 @@ async function openGame(context, url, problems) {
   return page;
 }
 
-async function tapCanvas(page, at) {
+// A finger held still on the picture for `ms` (a tap by default), through the browser's own
+// touch input, timed by the browser in one command: a hold timed from here stretches when the
+// machine is busy, and a tap held past the page's long press is a different input.
+const devtoolsOf = new WeakMap();
+async function holdFinger(page, at, ms) {
   await waitIdle(page);
   const [x, y] = await canvasPoint(page, at);
-  await page.touchscreen.tap(x, y);
+  if (!devtoolsOf.has(page)) devtoolsOf.set(page, await page.context().newCDPSession(page));
+  await devtoolsOf.get(page).send('Input.synthesizeTapGesture', {x, y, duration: ms, tapCount: 1,
+                                                                 gestureSourceType: 'touch'});
 }
 
-// A finger held still on the picture for `ms`, through the browser's own touch input.
-async function holdFinger(page, devtools, at, ms) {
-  await waitIdle(page);
-  const [x, y] = await canvasPoint(page, at);
-  await devtools.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x, y}]});
-  await page.waitForTimeout(ms);
-  await devtools.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
-}
+const tapCanvas = (page, at) => holdFinger(page, at, 60);
 
 // The page's first game is the seeded one: past the intro and instructions, the hidden
 // combination plugged in at the first attempt, up to the name prompt. `press` clicks or taps.
@@ -260,7 +259,6 @@ async function phoneGame(browser, url, hidden, problems) {
                  isMobile: true};
   await inContext(browser, phone, async (context) => {
     const page = await openGame(context, url, problems);
-    const devtools = await context.newCDPSession(page);
     await waitIdle(page);
     await tapCanvas(page, [320, 240]);
     await toMainScreen(page, tapCanvas);
@@ -271,7 +269,7 @@ async function phoneGame(browser, url, hidden, problems) {
     await tapCanvas(page, hole.at);
     await waitIdle(page);
     const plugged = await holeCentre(page, 0);
-    await holdFinger(page, devtools, hole.at, 800);
+    await holdFinger(page, hole.at, 800);
     await waitIdle(page);
     const taken = await holeCentre(page, 0);
     check(plugged.join() !== empty.join() && taken.join() === empty.join(),

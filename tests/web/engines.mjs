@@ -54,20 +54,25 @@ class PuppeteerTab {
       await this.page.keyboard.sendCharacter(key);
     }
   }
-  // A finger on the screen for `holdMs`, without moving. Chromium's protocol takes the point
-  // as it is (puppeteer's own touch rounds it to whole CSS pixels).
+  // A finger on the screen for `holdMs`, without moving, timed by the browser in one command:
+  // a hold timed from here stretches when the machine is busy, and a tap held past the page's
+  // long press is a different input. Chromium's protocol takes the point as it is (WebDriver
+  // BiDi's is whole CSS pixels).
   async touch(x, y, holdMs) {
     if (this.page.browser().protocol === 'cdp') {
       const devtools = await this.page.createCDPSession();
-      await devtools.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x, y}]});
-      await sleep(holdMs);
-      await devtools.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+      await devtools.send('Input.synthesizeTapGesture', {x, y, duration: holdMs, tapCount: 1,
+                                                         gestureSourceType: 'touch'});
       await devtools.detach();
       return;
     }
-    await this.page.touchscreen.touchStart(x, y);
-    await sleep(holdMs);
-    await this.page.touchscreen.touchEnd();
+    await this.page.mainFrame().browsingContext.performActions([{
+      type: 'pointer',
+      id: 'kolorix-finger',
+      parameters: {pointerType: 'touch'},
+      actions: [{type: 'pointerMove', x: Math.round(x), y: Math.round(y)}, {type: 'pointerDown', button: 0},
+                {type: 'pause', duration: holdMs}, {type: 'pointerUp', button: 0}],
+    }]);
   }
   // Keys held together, as "Control+R" names them.
   async chord(keys) {

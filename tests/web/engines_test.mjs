@@ -10,6 +10,7 @@
 // build, the Hall of Fame saved to and loaded from a file, and a killed browser. What an
 // engine's driver cannot do is reported as skipped, with the reason.
 //   node engines_test.mjs --site build-web --replay build/kolorix-replay [--engines a,b] [--serial]
+//        [--cases 'two tabs,upright phone']   (only those cases, without the whole game first)
 // The page is served from a copy whose first script fixes the clock and records tones and
 // pictures, so every engine runs the same page without a driver's own injection.
 import {appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
@@ -26,6 +27,7 @@ import {canvasDifference, cp437Name, dosFamesFile, firstGameReference, guessClic
 import {argument, check, finish, results, run} from './report.mjs';
 
 const kViewport = {width: 1400, height: 1000};
+const kCases = argument('--cases', null)?.split(',');
 const kWorkerTemplate = new URL('../../apps/web/service_worker.js', import.meta.url).pathname;
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
@@ -598,6 +600,7 @@ async function upright(browser, name, url, game) {
       await waitIdle(tab);
       if (browser.touch) await tab.touch(x, y, 60);
       else await pressAt(tab, {clicks: 0, lost: 0}, x, y);
+      await waitIdle(tab);
       await expectScreen(tab, name, game.reference, 'instructions.png', `${width} x ${height}: a tap plays under the hint`);
     }
     await tab.close();
@@ -854,6 +857,7 @@ async function onOwnOrigin(site, work) {
 // Each case on its own: one that breaks fails, and the next still runs.
 async function eachCase(name, cases) {
   for (const [what, work] of cases) {
+    if (kCases && !kCases.includes(what)) continue;
     const started = Date.now();
     try {
       await work();
@@ -864,64 +868,69 @@ async function eachCase(name, cases) {
   }
 }
 
+// The intro, the instructions, a lost game at a person's timing, a won one, the name kept.
+async function wholeGame(browser, name, url, game, tool) {
+  const tab = await browser.open(url);
+  const person = {clicks: 0, lost: 0};
+  await expectScreen(tab, name, game.reference, 'intro.png', 'the intro as on the headless device');
+  await waitIdle(tab);
+  await tab.key('x');
+  await expectScreen(tab, name, game.reference, 'instructions.png', 'a key ends the intro: the instructions');
+  const sound = await soundStarts(tab);
+  if (!sound) results.push(`skipped: ${name}: the click tones (its audio context does not start on this machine)`);
+  await waitIdle(tab);
+  await personClick(tab, person, kWeiter);
+  await expectScreen(tab, name, game.reference, 'main.png', '"Weiter" leads to the main screen');
+  await waitIdle(tab);
+
+  let selected = 1;
+  let rows = 0;
+  for (let i = 0; i < game.guesses.length; i++) {
+    const clicks = guessClicks(game.guesses[i], i + 1);
+    // A peg taken out again with the right button and put back.
+    if (i === 0) clicks.splice(2, 0, {...clicks[1], button: 'right'}, {...clicks[1]});
+    for (const click of clicks) {
+      if (click.field !== undefined) selected = click.field;
+      await clickUntil(tab, person, click, effectOf(click, i + 1, selected, sound),
+                       `${name}: attempt ${i + 1}`);
+    }
+    const result = await canvasDifference(tab, readPng(join(game.reference, `guess${i + 1}.png`)));
+    if (result.count === 0) rows++;
+    else results.push(`${name}: attempt ${i + 1} differs in ${result.count} pixels, the first at ${result.first}`);
+  }
+  check(rows === game.guesses.length, `${name}: a lost game, every scored row as on the headless device`,
+        `${rows} of ${game.guesses.length}`);
+  check(person.lost === 0, `${name}: every click of a person's timing took effect the first time`,
+        `${person.lost} of ${person.clicks} lost`);
+  results.push(`${name}: ${person.clicks - person.lost} of ${person.clicks} clicks took effect`);
+
+  // The next game has the same seed: the uncovered combination wins at once.
+  await waitIdle(tab);
+  await soundRests(tab, name, sound, () => personClick(tab, person, kNeu));
+  for (const {at} of guessClicks(game.hidden, 1)) {
+    await waitIdle(tab);
+    await personClick(tab, person, at);
+  }
+  await waitFor(tab, () => window.kolorixStatus.typing, null, 20000, `${name}: the name prompt`);
+  await waitIdle(tab);
+  await enterName(tab, ['Q', 'ArrowLeft', 'Backspace', ...kPlayerName], name);
+  await tab.reload();
+  await waitFor(tab, () => window.kolorixStatus?.frames > 0, null, 20000, `${name}: the reloaded page`);
+  const {stored, names} = await storedNames(tab);
+  check(names[0] === kPlayerName, `${name}: the name typed with umlauts and a Backspace is kept across a reload`,
+        names.join(' | '));
+
+  await famesShows(tab, person, tool, game.startText, Buffer.from(stored ?? []), name,
+                   'after the reload "Fames" shows the kept table', game.reference);
+  const errors = await tab.evaluate(() => window.kolorixErrors);
+  check(errors.length === 0, `${name}: no page errors`, errors.join('; '));
+  await tab.close();
+}
+
 async function playEngine(name, url, site, game, tool) {
   const browser = await launchEngine(name, kViewport);
   try {
-    const tab = await browser.open(url);
-    const person = {clicks: 0, lost: 0};
-    await expectScreen(tab, name, game.reference, 'intro.png', 'the intro as on the headless device');
-    await waitIdle(tab);
-    await tab.key('x');
-    await expectScreen(tab, name, game.reference, 'instructions.png', 'a key ends the intro: the instructions');
-    const sound = await soundStarts(tab);
-    if (!sound) results.push(`skipped: ${name}: the click tones (its audio context does not start on this machine)`);
-    await waitIdle(tab);
-    await personClick(tab, person, kWeiter);
-    await expectScreen(tab, name, game.reference, 'main.png', '"Weiter" leads to the main screen');
-    await waitIdle(tab);
-
-    let selected = 1;
-    let rows = 0;
-    for (let i = 0; i < game.guesses.length; i++) {
-      const clicks = guessClicks(game.guesses[i], i + 1);
-      // A peg taken out again with the right button and put back.
-      if (i === 0) clicks.splice(2, 0, {...clicks[1], button: 'right'}, {...clicks[1]});
-      for (const click of clicks) {
-        if (click.field !== undefined) selected = click.field;
-        await clickUntil(tab, person, click, effectOf(click, i + 1, selected, sound),
-                         `${name}: attempt ${i + 1}`);
-      }
-      const result = await canvasDifference(tab, readPng(join(game.reference, `guess${i + 1}.png`)));
-      if (result.count === 0) rows++;
-      else results.push(`${name}: attempt ${i + 1} differs in ${result.count} pixels, the first at ${result.first}`);
-    }
-    check(rows === game.guesses.length, `${name}: a lost game, every scored row as on the headless device`,
-          `${rows} of ${game.guesses.length}`);
-    check(person.lost === 0, `${name}: every click of a person's timing took effect the first time`,
-          `${person.lost} of ${person.clicks} lost`);
-    results.push(`${name}: ${person.clicks - person.lost} of ${person.clicks} clicks took effect`);
-
-    // The next game has the same seed: the uncovered combination wins at once.
-    await waitIdle(tab);
-    await soundRests(tab, name, sound, () => personClick(tab, person, kNeu));
-    for (const {at} of guessClicks(game.hidden, 1)) {
-      await waitIdle(tab);
-      await personClick(tab, person, at);
-    }
-    await waitFor(tab, () => window.kolorixStatus.typing, null, 20000, `${name}: the name prompt`);
-    await waitIdle(tab);
-    await enterName(tab, ['Q', 'ArrowLeft', 'Backspace', ...kPlayerName], name);
-    await tab.reload();
-    await waitFor(tab, () => window.kolorixStatus?.frames > 0, null, 20000, `${name}: the reloaded page`);
-    const {stored, names} = await storedNames(tab);
-    check(names[0] === kPlayerName, `${name}: the name typed with umlauts and a Backspace is kept across a reload`,
-          names.join(' | '));
-
-    await famesShows(tab, person, tool, game.startText, Buffer.from(stored ?? []), name,
-                     'after the reload "Fames" shows the kept table', game.reference);
-    const errors = await tab.evaluate(() => window.kolorixErrors);
-    check(errors.length === 0, `${name}: no page errors`, errors.join('; '));
-    await tab.close();
+    if (!kCases) await wholeGame(browser, name, url, game, tool);
     await eachCase(name, [
       ['taps and a long press', () => fingerGame(browser, name, url)],
       ['two tabs', () => onOwnOrigin(site, (own) => twoTabs(browser, name, own, game))],

@@ -18,6 +18,8 @@ export function argument(name, fallback) {
 // Prints every line and the count of checks under `name`.
 export function finish(name) {
   console.log(results.join('\n'));
+  // The failed checks again at the end, where a shortened log still shows them.
+  for (const line of results.filter((each) => each.startsWith('FAILED'))) console.log(line);
   console.log(`${name}: ${results.filter((line) => line.startsWith('ok')).length} passed, ${failures} failed`);
   process.exitCode = failures === 0 ? 0 : 1;
 }
