@@ -34,7 +34,7 @@ const waitIdle = (tab) => waitFor(tab, () => window.kolorixStatus?.idle === true
 
 // The picture the page shows, as the program gave it (before scaling).
 const pictureAt = (tab, x, y) =>
-  tab.evaluate(([px, py]) => Array.from(KolorixPage.picture.slice((py * 640 + px) * 4, (py * 640 + px) * 4 + 3)), [x, y]);
+  tab.evaluate(([px, py]) => Array.from(KolorixPage.shownPicture().slice((py * 640 + px) * 4, (py * 640 + px) * 4 + 3)), [x, y]);
 
 // A picture point to CSS pixels of the page, shifted by `dx`, `dy` CSS pixels.
 async function pagePoint(tab, [x, y], dx = 0, dy = 0) {
@@ -56,7 +56,8 @@ async function toMainScreen(tab, press) {
   // game's announcement is written, and the board waits for input with nothing changing.
   await waitFor(tab, () => {
     const at = (445 * 640 + 480) * 4;
-    return KolorixPage.picture[at + 2] === 170 && KolorixPage.picture[at] === 0;
+    const picture = KolorixPage.shownPicture();
+    return picture !== null && picture[at + 2] === 170 && picture[at] === 0;
   }, null, 'the main screen');
   for (let frames = -1; ;) {
     await waitIdle(tab);
@@ -89,7 +90,7 @@ function measureLines() {
   const canvas = document.getElementById('kolorix-screen');
   const width = canvas.width, height = canvas.height;
   const shown = canvas.getContext('2d').getImageData(0, 0, width, height).data;
-  const picture = KolorixPage.picture;
+  const picture = KolorixPage.shownPicture();
   const source = (x, y) => (y * 640 + x) * 4;
   const same = (a, b) => picture[a] === picture[b] && picture[a + 1] === picture[b + 1] &&
                          picture[a + 2] === picture[b + 2];

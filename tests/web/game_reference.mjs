@@ -195,7 +195,7 @@ export function sameRgb(a, b) {
 export function pictureReader() {
   window.kolorixPicture = () => {
     const canvas = document.getElementById('kolorix-screen');
-    if (canvas.width !== 640) return window.KolorixPage.picture.slice();
+    if (canvas.width !== 640) return window.KolorixPage.shownPicture().slice();
     return canvas.getContext('2d').getImageData(0, 0, 640, 480).data;
   };
   window.kolorixPixel = (x, y) => Array.from(window.kolorixPicture().slice((y * 640 + x) * 4, (y * 640 + x) * 4 + 3));

@@ -10,8 +10,9 @@ extern "C" {
 int kolorix_web_canvas_ready();
 // Shows the canvas (1) or the text screen (0).
 void kolorix_web_show_canvas(int shown);
-// Puts 640 x 480 RGBA pixels on the canvas.
-void kolorix_web_present(const std::uint8_t* rgba);
+// The picture is now the 640 x 480 RGBA pixels at `rgba`, which stay there until the next
+// call; the part x, y, width, height of it changed (width 0: nothing did).
+void kolorix_web_present(const std::uint8_t* rgba, int x, int y, int width, int height);
 // The pointer over the canvas: our arrow (unscaled 0xAARRGGBB pixels, given once) or none.
 void kolorix_web_set_arrow(const std::uint32_t* argb, int width, int height);
 void kolorix_web_show_pointer(int shown);

@@ -73,6 +73,7 @@ bool WebDevice::OpenGraphics() {
   if (kolorix_web_canvas_ready() == 0) return false;
   graphicsOpen_ = true;
   shown_.Forget();
+  changed_.Forget();
   pointerShown_ = false;
   kolorix_web_show_pointer(0);
   kolorix_web_show_canvas(1);
@@ -106,12 +107,24 @@ void WebDevice::Wait(double ms, bool wakeOnInput) {
   kolorix_web_wait(ms, wakeOnInput ? 1 : 0);
 }
 
+// Only what changed is converted, and the page is told which part that is: it draws that
+// part straight from these pixels, with no copy or comparison of its own.
 void WebDevice::PresentIfChanged() {
   if (!graphicsOpen_ || !shown_.Outdated()) return;
   auto* bytes = reinterpret_cast<std::uint8_t*>(rgba_.data());
-  ConvertPicture(bytes, kScreenWidth * 4, PixelLayout::kRgbaBytes);
+  int left = kScreenWidth;
+  int top = kScreenHeight;
+  int right = 0;
+  int bottom = 0;
+  for (const PictureArea& area : changed_.Take()) {
+    ConvertArea(bytes, kScreenWidth * 4, PixelLayout::kRgbaBytes, area);
+    left = std::min(left, area.x);
+    top = std::min(top, area.y);
+    right = std::max(right, area.x + area.width);
+    bottom = std::max(bottom, area.y + area.height);
+  }
   shown_.Record();
-  kolorix_web_present(bytes);
+  kolorix_web_present(bytes, left, top, std::max(0, right - left), std::max(0, bottom - top));
 }
 
 bool WebDevice::QuitRequested() {

@@ -59,6 +59,7 @@ class WebDevice final : public Device {
 
   bool graphicsOpen_ = false;
   ShownPicture shown_;
+  ChangedAreas changed_;
   std::vector<std::uint32_t> rgba_;  // the canvas's pixels, R, G, B, A byte by byte
   bool pointerWanted_ = false;
   bool pointerShown_ = false;

@@ -48,7 +48,6 @@ mergeInto(LibraryManager.library, {
       if (!context) return false;
       canvas.width = KolorixPage.width;
       canvas.height = KolorixPage.height;
-      KolorixPage.picture = new Uint8ClampedArray(KolorixPage.width * KolorixPage.height * 4);
       KolorixPage.canvas = canvas;
       KolorixPage.context = context;
       KolorixPage.listen(canvas);
@@ -261,9 +260,10 @@ mergeInto(LibraryManager.library, {
     restingRoomY: 0,
     nameLineBottom: 460,
 
-    // The last picture shown (640 x 480 RGBA); for a fitted size the two picture pixels each
-    // device column and row mixes, the picture scaled across (fitted width x 480) and the
-    // scaled picture.
+    // The last picture shown (640 x 480 RGBA), where the program keeps it (0: none yet) and a
+    // view of it; for a fitted size the two picture pixels each device column and row mixes,
+    // the picture scaled across (fitted width x 480) and the scaled picture.
+    pictureAt: 0,
     picture: null,
     columns: null,
     rows: null,
@@ -356,22 +356,15 @@ mergeInto(LibraryManager.library, {
 
     whole: {left: 0, top: 0, right: 640, bottom: 480},
 
-    // The part of `next` (a picture) that differs from the picture shown, or null.
-    changedArea: function(next) {
-      var before = new Uint32Array(KolorixPage.picture.buffer);
-      var after = new Uint32Array(next.buffer, next.byteOffset, 640 * 480);
-      var area = null;
-      for (var y = 0; y < 480; y++) {
-        var at = y * 640, left = 0, right = 640;
-        while (left < 640 && before[at + left] === after[at + left]) left++;
-        if (left === 640) continue;
-        while (before[at + right - 1] === after[at + right - 1]) right--;
-        if (!area) area = {left: left, top: y, right: right, bottom: y + 1};
-        area.left = Math.min(area.left, left);
-        area.right = Math.max(area.right, right);
-        area.bottom = y + 1;
+    // The view of the last picture shown, made again when the program's memory has grown
+    // (which leaves the old view empty); null before the first picture.
+    shownPicture: function() {
+      var page = KolorixPage;
+      if (!page.pictureAt) return null;
+      if (!page.picture || page.picture.buffer !== HEAPU8.buffer) {
+        page.picture = new Uint8ClampedArray(HEAPU8.buffer, page.pictureAt, 640 * 480 * 4);
       }
-      return area;
+      return page.picture;
     },
 
     // The device pixels (from, to) that show any of picture pixels from to to - 1.
@@ -384,11 +377,11 @@ mergeInto(LibraryManager.library, {
 
     // Draws the part `area` of the picture (in picture pixels) on the canvas.
     draw: function(area) {
-      var page = KolorixPage;
-      if (!page.context) return;
+      var page = KolorixPage, picture = page.shownPicture();
+      if (!page.context || !picture) return;
       var width = area.right - area.left, height = area.bottom - area.top;
       if (!page.columns) {
-        page.context.putImageData(new ImageData(page.picture, 640, 480), 0, 0, area.left, area.top,
+        page.context.putImageData(new ImageData(picture, 640, 480), 0, 0, area.left, area.top,
                                   width, height);
         return;
       }
@@ -403,8 +396,9 @@ mergeInto(LibraryManager.library, {
     // Picture rows top to bottom - 1, device columns `columns`, into `across`. Most mixes
     // are of two equal pixels, which are copied whole.
     scaleAcross: function(top, bottom, columns) {
-      var page = KolorixPage, source = page.picture, target = page.across;
-      var source32 = new Uint32Array(source.buffer), target32 = new Uint32Array(target.buffer);
+      var page = KolorixPage, source = page.shownPicture(), target = page.across;
+      var source32 = new Uint32Array(source.buffer, source.byteOffset, 640 * 480);
+      var target32 = new Uint32Array(target.buffer);
       var first = page.columns.first, weight = page.columns.weight, width = first.length;
       for (var y = top; y < bottom; y++) {
         for (var x = columns.from; x < columns.to; x++) {
@@ -971,12 +965,11 @@ mergeInto(LibraryManager.library, {
   },
 
   kolorix_web_present__deps: ['$KolorixPage'],
-  kolorix_web_present: function(rgba) {
+  kolorix_web_present: function(rgba, x, y, width, height) {
     var page = KolorixPage;
-    var next = HEAPU8.subarray(rgba, rgba + page.picture.length);
-    var area = page.changedArea(next);
-    page.picture.set(next);
-    if (area) page.draw(area);
+    if (page.pictureAt !== rgba) page.picture = null;
+    page.pictureAt = rgba;
+    if (width > 0 && height > 0) page.draw({left: x, top: y, right: x + width, bottom: y + height});
     if (page.status.firstFrameMs === null) page.status.firstFrameMs = performance.now();
     page.status.frames++;
   },
