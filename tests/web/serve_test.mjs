@@ -3,7 +3,6 @@
 // answers each with 400 or 404, never sends a byte from outside its folder, and still serves
 // the page afterwards. Then its compressed copies, ETags and types, checked with real requests.
 //   node serve_test.mjs
-import {spawn} from 'node:child_process';
 import {mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync} from 'node:fs';
 import {connect} from 'node:net';
 import {tmpdir} from 'node:os';
@@ -13,6 +12,7 @@ import {brotliDecompressSync, gunzipSync} from 'node:zlib';
 import {packSite} from '../../apps/web/pack_site.mjs';
 
 import {check, finish, results, run} from './report.mjs';
+import {startServerProcess} from './server_process.mjs';
 
 const kSecret = 'SECRET-OUTSIDE-THE-FOLDER';
 
@@ -40,23 +40,6 @@ function fixture() {
   rmSync(join(site, 'kolorix.webmanifest.br'));
   symlinkSync(join(top, 'secret.txt'), join(site, 'kolorix.webmanifest.br'));
   return {top, site};
-}
-
-function startServer(site) {
-  const child = spawn(process.execPath, [new URL('../../apps/web/serve.mjs', import.meta.url).pathname,
-                                         site, '--port', '0'], {stdio: ['ignore', 'pipe', 'pipe']});
-  let errors = '';
-  child.stderr.on('data', (chunk) => { errors += chunk; });
-  const port = new Promise((found, failed) => {
-    let text = '';
-    child.stdout.on('data', (chunk) => {
-      text += chunk;
-      const match = /127\.0\.0\.1:(\d+)/.exec(text);
-      if (match) found(Number(match[1]));
-    });
-    child.on('exit', (code) => failed(new Error(`the server ended (${code}): ${errors}`)));
-  });
-  return {child, port, errors: () => errors};
 }
 
 // One request as raw bytes on a fresh connection: the status and the whole answer.
@@ -248,7 +231,7 @@ async function revalidation(port) {
 
 async function main() {
   const {top, site} = fixture();
-  const server = startServer(site);
+  const server = startServerProcess(site);
   try {
     const port = await server.port;
     await hostile(port);

@@ -8,13 +8,13 @@
 //     and once from file://.
 // Usage: node tools/bench/page.mjs [SITE...]   (default build-web; KOLORIX_BENCH_REST seconds,
 //        10). Needs Chromium and tests/web's playwright-core (npm ci in tests/web).
-import {spawn} from 'node:child_process';
 import {mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
 import {tmpdir} from 'node:os';
 import {basename, dirname, join, resolve} from 'node:path';
-import {fileURLToPath, pathToFileURL} from 'node:url';
+import {pathToFileURL} from 'node:url';
 
+import {startServerProcess} from '../../tests/web/server_process.mjs';
 
 const require = createRequire(new URL('../../tests/web/package.json', import.meta.url));
 const {chromium} = require('playwright-core');
@@ -130,27 +130,11 @@ async function clickPicture(page, x, y) {
   await page.mouse.up();
 }
 
-// The page's own server in a process of its own, as `./run.sh web` runs it: in this one it
-// would wait behind the browser driver's messages, which a page of many files feels more
-// than a page of one.
-async function startServer(folder) {
-  const script = fileURLToPath(new URL('../../apps/web/serve.mjs', import.meta.url));
-  const server = spawn(process.execPath, [script, folder, '--port', '0'], {stdio: ['ignore', 'pipe', 'inherit']});
-  const url = await new Promise((done, fail) => {
-    let printed = '';
-    server.stdout.on('data', (chunk) => {
-      printed += chunk;
-      const found = /http:\/\/127\.0\.0\.1:\d+\//.exec(printed);
-      if (found) done(found[0]);
-    });
-    server.once('exit', () => fail(new Error(`the server ended: ${printed}`)));
-  });
-  return {url, close: () => server.kill()};
-}
-
 async function rows(name, folder, isGame) {
-  const server = await startServer(folder);
-  const {url} = server;
+  // The server in a process of its own: in this one it would wait behind the browser
+  // driver's messages, which a page of many files feels more than a page of one.
+  const server = startServerProcess(folder);
+  const url = `http://127.0.0.1:${await server.port}/`;
   let browser = await launch();
   try {
     const firsts = [];
@@ -176,7 +160,7 @@ async function rows(name, folder, isGame) {
     await context.close();
   } finally {
     await browser.close();
-    server.close();
+    server.child.kill();
   }
 }
 
