@@ -331,6 +331,10 @@ async function fromFile(browser, site, url, problems) {
   try {
     for (const [missing, address, route] of cases) {
       await inContext(browser, kDesktop, async (context) => {
+        // An earlier visit's unstored save waits, so the page asks for the storage lock as
+        // it loads: a game that never starts must give it back, or other tabs could store
+        // nothing until this one closes.
+        await context.addInitScript(() => localStorage.setItem('kolorix-unsaved-earlier', '[]'));
         const broken = await context.newPage();
         if (route) await broken.route(route, (request) => request.abort());
         await broken.goto(address);
@@ -338,11 +342,21 @@ async function fromFile(browser, site, url, problems) {
         await note.filter({hasText: 'nicht gestartet'}).waitFor({timeout: 10000});
         const text = await note.textContent();
         check(text.includes(`${missing} fehlt`), `a page without ${missing} says so`, text);
+        const held = await heldLocks(broken);
+        check(held.length === 0, `a page without ${missing} holds no storage lock`, held.join(' '));
       });
     }
   } finally {
     rmSync(withoutScript, {recursive: true, force: true});
   }
+}
+
+// The locks the page's origin still holds after a moment (a release reaches the browser a
+// little later); none where the page has no locks (a file).
+async function heldLocks(page) {
+  await page.waitForTimeout(300);
+  return page.evaluate(async () =>
+    navigator.locks ? (await navigator.locks.query()).held.map((lock) => lock.name) : []);
 }
 
 // Chromium with a profile of its own, driven through its debugging port, so that the test

@@ -396,9 +396,13 @@ async function unstoredSave(browser, name, url, game) {
   await waitFor(next, () => window.kolorixStatus?.saves > 0, null, 10000, `${name}: the next visit's save`);
   const {names} = await storedNames(next);
   const journals = await next.evaluate(() => Object.keys(localStorage));
-  check(kept === 0 && names[0] === 'Ida' && journals.length === 0,
+  // The next visit took the save over under the lock it asked for as it loaded, and gave it
+  // back: a lock held on would keep every later save of every tab from being stored.
+  const held = await next.evaluate(async () =>
+    navigator.locks ? (await navigator.locks.query()).held.map((lock) => lock.name) : []);
+  check(kept === 0 && names[0] === 'Ida' && journals.length === 0 && held.length === 0,
         `${name}: a save that could not be stored is stored by the next visit`,
-        `${kept} saves, ${names.join(' | ')}, left: ${journals}`);
+        `${kept} saves, ${names.join(' | ')}, left: ${journals}, locks held: ${held}`);
   await next.close();
 }
 

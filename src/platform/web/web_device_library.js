@@ -662,6 +662,7 @@ mergeInto(LibraryManager.library, {
       storage.open(function(database) {
         if (!database) {
           console.warn('Kolorix: this browser keeps no files; the Hall of Fame lasts one visit.');
+          storage.giveBackStartLock();
           started();
           return;
         }
@@ -678,8 +679,9 @@ mergeInto(LibraryManager.library, {
         // over, and a save another tab notes after this look is stored by that tab: the table
         // is read without waiting for the lock.
         if (storage.journalsWaiting()) {
-          storage.locked(function(release) { load(true, release); });
+          storage.lockedFromStart(function(release) { load(true, release); });
         } else {
+          storage.giveBackStartLock();
           load(false, function() {});
         }
       });
@@ -817,6 +819,27 @@ mergeInto(LibraryManager.library, {
         // No locks for this page (opened from a file): one tab is the usual case there.
         if (!started) run(function() {});
       });
+    },
+
+    // The page asks for the lock as it loads (index.html) when it finds saves to take over,
+    // since the browser takes a while to grant it: `work(release)` runs under that lock, or
+    // under one asked for now where the page has none.
+    lockedFromStart: function(work) {
+      var asked = Module['storageLock'];
+      if (!asked) return KolorixStorage.locked(work);
+      asked.then(function(release) {
+        if (release) {
+          work(release);
+        } else {
+          KolorixStorage.locked(work);
+        }
+      });
+    },
+
+    // The lock the page asked for, not needed after all: other tabs store without waiting.
+    giveBackStartLock: function() {
+      var asked = Module['storageLock'];
+      if (asked) asked.then(function(release) { if (release) release(); });
     },
 
     // The page opens the database as it loads (index.html), so that it is ready sooner; a
