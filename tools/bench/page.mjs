@@ -1,14 +1,19 @@
-// The web page's figures in Debian's Chromium, each site beside a bare page (one canvas and
-// one putImageData at load):
+// The web page's figures in Debian's Chromium, each site beside bare pages that put one
+// picture of one colour on a canvas: a page that draws it in a script of its own (the bare
+// page), one whose script fetches a tiny WebAssembly program that draws it (the bare
+// WebAssembly page), and that program built with emscripten's runtime, which the game's
+// page also loads (the bare emscripten page; built here when emcc is installed):
 //   rest: wake-ups a second of the page's renderer processes (all their threads: scheduler
 //     time slices), the median of one-second counts over the rest seconds, on the intro and
 //     on the main screen after a click (so with a click tone before it);
 //   first picture: milliseconds from the navigation's start to the first picture put on the
-//     canvas, over http (median and range of five loads, each in a fresh browser context)
-//     and once from file://.
+//     canvas, over http, the pages taking turns (median and range of five loads): a first
+//     visit, in a fresh browser context, and a returning one, the third load in that context
+//     after two that ended by leaving the page; and once from file://.
 // Usage: node tools/bench/page.mjs [SITE...]   (default build-web; KOLORIX_BENCH_REST seconds,
 //        10). Needs Chromium and tests/web's playwright-core (npm ci in tests/web).
-import {mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {spawnSync} from 'node:child_process';
+import {mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
 import {tmpdir} from 'node:os';
 import {basename, dirname, join, resolve} from 'node:path';
@@ -27,6 +32,17 @@ var picture = new ImageData(640, 480);
 for (var i = 3; i < picture.data.length; i += 4) { picture.data[i] = 255; picture.data[i - 1] = 170; }
 document.getElementById('c').getContext('2d').putImageData(picture, 0, 0);
 </script></body></html>`;
+const kBareWasmPage = `<!DOCTYPE html><html><head><meta charset="utf-8"><title>bare wasm</title></head>
+<body><canvas id="c" width="640" height="480"></canvas><script>
+WebAssembly.instantiateStreaming(fetch('fill.wasm')).then(function(result) {
+  var program = result.instance.exports;
+  var picture = new Uint8ClampedArray(program.memory.buffer, program.Fill(), 640 * 480 * 4);
+  document.getElementById('c').getContext('2d').putImageData(new ImageData(picture, 640, 480), 0, 0);
+});
+</script></body></html>`;
+const kBareEmscriptenPage = `<!DOCTYPE html><html><head><meta charset="utf-8"><title>bare emscripten</title></head>
+<body><canvas id="c" width="640" height="480"></canvas><script src="bare.js"></script></body></html>`;
+const kProgram = new URL('bare_page.c', import.meta.url).pathname;
 
 // The first picture put on any canvas, in milliseconds since the navigation started.
 function markFirstPicture() {
@@ -105,15 +121,28 @@ async function launch() {
   return chromium.launch({executablePath: '/usr/bin/chromium', args});
 }
 
-async function firstPictureMs(browser, url) {
+async function firstPictureOf(page, url) {
+  await page.goto(url);
+  await page.waitForFunction(() => window.firstPictureMs !== undefined, null, {timeout: 20000})
+      .catch((error) => { throw new Error(`${url}: no picture (${error.message})`); });
+  return page.evaluate(() => window.firstPictureMs);
+}
+
+// A first visit and a returning one, in milliseconds (the returning one null if not asked).
+async function firstPictureMs(browser, url, returning) {
   const context = await browser.newContext({viewport: {width: 1400, height: 1000}});
   await context.addInitScript(markFirstPicture);
   const page = await context.newPage();
-  await page.goto(url);
-  await page.waitForFunction(() => window.firstPictureMs !== undefined, null, {timeout: 20000});
-  const ms = await page.evaluate(() => window.firstPictureMs);
+  const first = await firstPictureOf(page, url);
+  let again = null;
+  for (let visit = 0; returning && visit < 2; visit++) {
+    await page.waitForTimeout(1500);  // the game waits on its intro
+    await page.goto('about:blank');  // leaving is the game's regular end
+    await page.waitForTimeout(1500);
+    again = await firstPictureOf(page, url);
+  }
   await context.close();
-  return ms;
+  return {first, again};
 }
 
 function summary(values) {
@@ -130,49 +159,100 @@ async function clickPicture(page, x, y) {
   await page.mouse.up();
 }
 
-async function rows(name, folder, isGame) {
-  // The server in a process of its own: in this one it would wait behind the browser
-  // driver's messages, which a page of many files feels more than a page of one.
-  const server = startServerProcess(folder);
-  const url = `http://127.0.0.1:${await server.port}/`;
-  let browser = await launch();
+async function firstPictures(pages) {
+  const browser = await launch();
   try {
-    const firsts = [];
-    for (let i = 0; i < kLoads; i++) firsts.push(await firstPictureMs(browser, url));
-    const fromFile = await firstPictureMs(browser, pathToFileURL(join(folder, 'index.html')).href);
-    console.log(`${name} first picture ms med/min/max ${summary(firsts)} (file:// ${fromFile.toFixed(1)})`);
-    // A fresh browser, so that only the one page's renderer is counted.
-    await browser.close();
-    browser = await launch();
-    const context = await browser.newContext({viewport: {width: 1400, height: 1000}});
-    const page = await context.newPage();
-    await page.goto(url);
-    await page.waitForTimeout(5000);  // the browser's own start-up work is over
-    const rest = [await wakeupsPerSecond()];
-    if (isGame) {
-      await page.keyboard.press('F2');  // the intro ends
-      await page.waitForTimeout(1000);
-      await clickPicture(page, 40, 14);  // "Weiter"
-      await page.waitForTimeout(4000);  // the main screen is set up, the sound put to rest
-      rest.push(await wakeupsPerSecond());
+    for (let i = 0; i < kLoads; i++) {
+      for (const page of pages) {
+        const {first, again} = await firstPictureMs(browser, page.url, true);
+        page.firsts.push(first);
+        page.agains.push(again);
+      }
     }
-    console.log(`${name} rest wakeups/s ${isGame ? 'intro/main' : ''} ${rest.map((v) => v.toFixed(2)).join(' ')}`);
-    await context.close();
+    for (const page of pages) {
+      // A page opened from a file may fetch nothing, so the bare pages that fetch a program
+      // have no such figure.
+      const fromFile = page.fetches ? null
+          : await firstPictureMs(browser, pathToFileURL(join(page.folder, 'index.html')).href, false);
+      console.log(`${page.name} first picture ms med/min/max first visit ${summary(page.firsts)}, ` +
+                  `returning ${summary(page.agains)}${fromFile ? ` (file:// ${fromFile.first.toFixed(1)})` : ''}`);
+    }
   } finally {
     await browser.close();
-    server.child.kill();
   }
 }
 
-const sites = process.argv.slice(2);
-const bare = mkdtempSync(join(tmpdir(), 'bare-page-'));
-writeFileSync(join(bare, 'index.html'), kBarePage);
-try {
-  await rows('bare page', bare, false);
-  for (const site of sites.length ? sites : ['build-web']) {
-    const folder = resolve(site);
-    await rows(`${basename(dirname(folder))}/${basename(folder)}`, folder, true);
+async function rest(page, isGame) {
+  // A fresh browser, so that only the one page's renderer is counted.
+  const browser = await launch();
+  try {
+    const context = await browser.newContext({viewport: {width: 1400, height: 1000}});
+    const tab = await context.newPage();
+    await tab.goto(page.url);
+    await tab.waitForTimeout(5000);  // the browser's own start-up work is over
+    const counts = [await wakeupsPerSecond()];
+    if (isGame) {
+      await tab.keyboard.press('F2');  // the intro ends
+      await tab.waitForTimeout(1000);
+      await clickPicture(tab, 40, 14);  // "Weiter"
+      await tab.waitForTimeout(4000);  // the main screen is set up, the sound put to rest
+      counts.push(await wakeupsPerSecond());
+    }
+    console.log(`${page.name} rest wakeups/s ${isGame ? 'intro/main' : ''} ${counts.map((v) => v.toFixed(2)).join(' ')}`);
+    await context.close();
+  } finally {
+    await browser.close();
   }
+}
+
+// Builds a bare page's program; false (and why) where emcc is missing or fails.
+function emcc(name, args) {
+  const built = spawnSync('emcc', ['-O2', kProgram, ...args],
+                          {env: {...process.env, NODE_PATH: '/usr/share/nodejs'}, encoding: 'utf8'});
+  if (built.status === 0) return true;
+  console.log(`${name}: not measured (emcc: ${built.error?.message ?? built.stderr.trim()})`);
+  return false;
+}
+
+function barePages(scratch) {
+  const pages = [];
+  const add = (name, html, args) => {
+    const folder = join(scratch, String(pages.length));
+    mkdirSync(folder);
+    if (args && !emcc(name, args(folder))) return;
+    writeFileSync(join(folder, 'index.html'), html);
+    pages.push({name, folder, fetches: args !== null});
+  };
+  add('bare page', kBarePage, null);
+  add('bare WebAssembly page', kBareWasmPage,
+      (folder) => ['--no-entry', '-sEXPORTED_FUNCTIONS=_Fill', '-o', join(folder, 'fill.wasm')]);
+  add('bare emscripten page', kBareEmscriptenPage,
+      (folder) => ['-DWITH_RUNTIME', '-sENVIRONMENT=web', '-o', join(folder, 'bare.js')]);
+  return pages;
+}
+
+const scratch = mkdtempSync(join(tmpdir(), 'bare-pages-'));
+const servers = [];
+try {
+  const bare = barePages(scratch);
+  const games = (process.argv.length > 2 ? process.argv.slice(2) : ['build-web']).map((site) => {
+    const folder = resolve(site);
+    return {name: `${basename(dirname(folder))}/${basename(folder)}`, folder};
+  });
+  const pages = [...bare, ...games];
+  for (const page of pages) {
+    // The server in a process of its own: in this one it would wait behind the browser
+    // driver's messages, which a page of many files feels more than a page of one.
+    const server = startServerProcess(page.folder);
+    servers.push(server);
+    page.url = `http://127.0.0.1:${await server.port}/`;
+    page.firsts = [];
+    page.agains = [];
+  }
+  await firstPictures(pages);
+  await rest(bare[0], false);
+  for (const game of games) await rest(game, true);
 } finally {
-  rmSync(bare, {recursive: true, force: true});
+  for (const server of servers) server.child.kill();
+  rmSync(scratch, {recursive: true, force: true});
 }
