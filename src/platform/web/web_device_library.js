@@ -643,7 +643,9 @@ mergeInto(LibraryManager.library, {
     // merge, since a table cannot show a result equal to the entry it pushed out.
     knownResults: 0,
     // A tab's saves that are not stored yet wait in localStorage (written at once, even
-    // while the page goes or just before the browser dies); the next visit stores them.
+    // while the page goes or just before the browser dies); the next visit stores them. The
+    // page looks for them by this prefix as it loads, and asks for the lock below by its name
+    // (index.html).
     journalPrefix: 'kolorix-unsaved-',
     journalKey: null,
     adopted: [],
