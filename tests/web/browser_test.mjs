@@ -22,7 +22,7 @@ import {chromium} from 'playwright-core';
 
 import {serve} from '../../apps/web/serve.mjs';
 
-import {canvasDifference, cp437Name, dosFamesFile, firstGameReference, guessClicks, kEnde, kFames,
+import {canvasDifference, cp437Name, dosFamesFile, firstGameReference, guessClicks, heldLockNames, kEnde, kFames,
         kFamesOk, kHiddenY, kHoleY, kMergedFames, kNeu, kOk, kPageTime, kPegColours, kPlayerName, kRgb, kWeiter,
         pictureReader, readPng, recordTones, replay, replayClick, sameRgb} from './game_reference.mjs';
 import {argument, check, finish, results, run} from './report.mjs';
@@ -352,11 +352,10 @@ async function fromFile(browser, site, url, problems) {
 }
 
 // The locks the page's origin still holds after a moment (a release reaches the browser a
-// little later); none where the page has no locks (a file).
+// little later).
 async function heldLocks(page) {
   await page.waitForTimeout(300);
-  return page.evaluate(async () =>
-    navigator.locks ? (await navigator.locks.query()).held.map((lock) => lock.name) : []);
+  return page.evaluate(heldLockNames);
 }
 
 // Chromium with a profile of its own, driven through its debugging port, so that the test

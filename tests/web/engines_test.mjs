@@ -21,7 +21,7 @@ import {packSite} from '../../apps/web/pack_site.mjs';
 import {serve} from '../../apps/web/serve.mjs';
 
 import {launchEngine} from './engines.mjs';
-import {canvasDifference, cp437Name, dosFamesFile, firstGameReference, guessClicks, kEnde, kFames,
+import {canvasDifference, cp437Name, dosFamesFile, firstGameReference, guessClicks, heldLockNames, kEnde, kFames,
         kHiddenY, kHoleY, kMergedFames, kNeu, kPageTime, kPlayerName, kRgb, kWeiter, pictureReader,
         readPng, recordTones, replay, replayClick, sameRgb} from './game_reference.mjs';
 import {argument, check, finish, results, run} from './report.mjs';
@@ -398,8 +398,7 @@ async function unstoredSave(browser, name, url, game) {
   const journals = await next.evaluate(() => Object.keys(localStorage));
   // The next visit took the save over under the lock it asked for as it loaded, and gave it
   // back: a lock held on would keep every later save of every tab from being stored.
-  const held = await next.evaluate(async () =>
-    navigator.locks ? (await navigator.locks.query()).held.map((lock) => lock.name) : []);
+  const held = await next.evaluate(heldLockNames);
   check(kept === 0 && names[0] === 'Ida' && journals.length === 0 && held.length === 0,
         `${name}: a save that could not be stored is stored by the next visit`,
         `${kept} saves, ${names.join(' | ')}, left: ${journals}, locks held: ${held}`);

@@ -1,5 +1,5 @@
 // What the page is held against: the headless device's screens of the same game from the
-// replay tool, and the page-side helpers that read the page's picture and tones. Shared by
+// replay tool, and the page-side helpers that read the page's picture, tones and locks. Shared by
 // the Chromium test and the test that plays in every engine.
 import {execFileSync} from 'node:child_process';
 import {mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
@@ -199,6 +199,12 @@ export function pictureReader() {
     return canvas.getContext('2d').getImageData(0, 0, 640, 480).data;
   };
   window.kolorixPixel = (x, y) => Array.from(window.kolorixPicture().slice((y * 640 + x) * 4, (y * 640 + x) * 4 + 3));
+}
+
+// In the page: the names of the locks its origin holds (none where it has no locks, as a
+// page opened from a file).
+export async function heldLockNames() {
+  return navigator.locks ? (await navigator.locks.query()).held.map((lock) => lock.name) : [];
 }
 
 // Records every square wave the page starts, with its frequency and audio-clock times.
